@@ -1,0 +1,50 @@
+# Shared target settings: what a deliverable must be, and how tests are registered.
+
+# A deliverable runs inside other people's processes and ships alone: no exceptions, no RTTI, the
+# runtime linked in statically (imports from system DLLs only), unused sections dropped, stripped.
+function(corvenu_deliverable target)
+  target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections)
+endfunction()
+
+# Portable code compiled into deliverables keeps to the same rules.
+function(corvenu_portable target)
+  if(WIN32)
+    target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
+  elseif(SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  endif()
+endfunction()
+
+# A native unit test under the sanitizers, its cases listed one by one in CTest.
+function(add_host_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  if(SANITIZE)
+    target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${name} PRIVATE -fsanitize=address,undefined)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
+endfunction()
+
+# A GoogleTest program that runs under Wine in a prefix of its own (a copy of the session's booted
+# template), with the session's Xvfb as its display. One CTest entry per program: a program is a group.
+function(add_wine_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} wine_rig gtest gtest_main)
+  target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/run-wine-test.sh $<TARGET_FILE:${name}>
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED wine_session
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "WINE_SESSION_DIR=${CMAKE_BINARY_DIR}/wine-session")
+endfunction()

@@ -1,0 +1,36 @@
+#include "text_buffer.h"
+
+#include <string.h>
+
+bool AppendBytes(char* buffer, size_t capacity, size_t* used, const char* bytes, size_t count)
+{
+    if (*used >= capacity || count > capacity - *used - 1)
+        return false;
+    memcpy(buffer + *used, bytes, count);
+    *used += count;
+    buffer[*used] = '\0';
+    return true;
+}
+
+bool AppendText(char* buffer, size_t capacity, size_t* used, const char* text)
+{
+    return AppendBytes(buffer, capacity, used, text, strlen(text));
+}
+
+bool AppendDecimal(char* buffer, size_t capacity, size_t* used, long value)
+{
+    char digits[24];
+    size_t n = 0;
+    // Unsigned arithmetic, so that the most negative value has a magnitude too.
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[n++] = '-';
+    char text[24];
+    for (size_t i = 0; i < n; ++i)
+        text[i] = digits[n - 1 - i];
+    return AppendBytes(buffer, capacity, used, text, n);
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the demo need on a Debian machine, as root; anything
+# already present is left alone, so a second run costs a few checks.
+set -eu
+
+need=()
+have() { command -v "$1" >/dev/null 2>&1; }
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+have cmake || need+=(cmake)
+have ninja || need+=(ninja-build)
+have g++ || need+=(g++)
+have python3 || need+=(python3)
+have i686-w64-mingw32-g++-posix || need+=(g++-mingw-w64-i686)
+have Xvfb || need+=(xvfb)
+have xauth || need+=(xauth)
+have makensis || need+=(nsis)
+have zip || need+=(zip)
+have clang++ || need+=(clang)
+[ -d /usr/src/googletest/googletest ] || need+=(googletest)
+[ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] || need+=(libgtest-dev)
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-dev)
+wine32=0
+have_pkg wine32:i386 && have wine || wine32=1
+
+if [ ${#need[@]} -eq 0 ] && [ $wine32 -eq 0 ]; then
+  exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if [ $wine32 -eq 1 ]; then
+  dpkg --add-architecture i386
+  need+=(wine wine32:i386)
+fi
+echo "Installing: ${need[*]}"
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${need[@]}"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs one test program under Wine in a fresh copy of the session's template prefix, then stops that
+# prefix's wineserver and removes the copy.
+set -u
+session=${WINE_SESSION_DIR:?WINE_SESSION_DIR names the session of session.sh}
+exe=$1
+shift
+prefix=$(mktemp -d "$session/prefix.XXXXXX")
+cp -a "$session/template/." "$prefix/"
+export WINEPREFIX=$prefix WINEDEBUG=-all
+DISPLAY=$(cat "$session/display")
+export DISPLAY
+wine "$exe" --gtest_color=no "$@" </dev/null >"$prefix/output.txt" 2>&1
+rc=$?
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+cat "$prefix/output.txt"
+rm -rf "$prefix"
+exit $rc
