@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+// Reports a rig helper that could not do its work: a failed test in test programs, an exit elsewhere.
+void RigFailure(const std::string& what);
+
 // ---- Message boxes -------------------------------------------------------------------------------
+
+// Test programs get the watcher from the rig's GoogleTest environment; other programs call these.
+void StartBoxWatcher();
+void StopBoxWatcher();
 
 struct BoxSeen {
     std::string caption;
