@@ -1,6 +1,7 @@
-// Stands in for Corvenu in the tests: records the exact command line it was started with, and the
-// bytes of every file that a /file: or /attach: option names as it finds them at its start, then
-// stays for as long as corvenu-behaviour.txt beside it says and ends with the code it says.
+// Stands in for Corvenu in the tests: records the exact command line it was started with, when it
+// started and ended, and the bytes of every file that a /file: or /attach: option names as it finds
+// them at its start; then it stays as long as corvenu-behaviour.txt beside it says, and ends with the
+// code it says.
 #include <windows.h>
 
 #include <stdio.h>
@@ -96,9 +97,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
 
+    LARGE_INTEGER started;
+    QueryPerformanceCounter(&started);
     const std::string line = GetCommandLineA();
     const std::string folder = Folder();
-    std::string record = "run " + Hex(line) + "\n" + HandedRecords(line);
+    char startStamp[64];
+    snprintf(startStamp, sizeof startStamp, "start %lld\n", static_cast<long long>(started.QuadPart));
+    std::string record = "run " + Hex(line) + "\n" + startStamp + HandedRecords(line);
 
     unsigned long runMs = 0, exitCode = 0;
     std::string behaviour;

@@ -100,7 +100,8 @@ struct Handed {
 struct CorvenuRun {
     std::string commandLine; // GetCommandLineA, exactly
     std::vector<Handed> handed;
-    LONGLONG exitedAt; // QueryPerformanceCounter just before it ended
+    LONGLONG startedAt; // QueryPerformanceCounter as it started
+    LONGLONG exitedAt;  // QueryPerformanceCounter just before it ended
 };
 
 // Runs recorded by the stand-in in folder, oldest first, and forgets them.

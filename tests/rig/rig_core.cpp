@@ -389,6 +389,8 @@ std::vector<CorvenuRun> TakeCorvenuRuns(const std::string& folder)
             h.existed = rest.substr(s1 + 1, s2 - s1 - 1) == "1";
             h.content = Unhex(rest.substr(s2 + 1));
             run.handed.push_back(h);
+        } else if (tag == "start") {
+            run.startedAt = _strtoi64(rest.c_str(), nullptr, 10);
         } else if (tag == "exit") {
             run.exitedAt = _strtoi64(rest.c_str(), nullptr, 10);
         } else if (tag == "end") {
