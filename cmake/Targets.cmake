@@ -11,6 +11,8 @@ endfunction()
 function(corvenu_portable target)
   if(WIN32)
     target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
+  elseif(FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   elseif(SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   endif()
@@ -18,6 +20,9 @@ endfunction()
 
 # A native unit test under the sanitizers, its cases listed one by one in CTest.
 function(add_host_test name)
+  if(FUZZ)
+    return() # the fuzz build runs fuzz targets only
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   find_package(GTest REQUIRED)
   include(GoogleTest)
