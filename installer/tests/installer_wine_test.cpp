@@ -1,0 +1,480 @@
+// End to end under Wine: the setup program installs, silently and through its pages; Vantrel's
+// registration and the setup's capabilities land where Windows looks for them; a link through the
+// setup's ProgID and a send through Wine's own Simple MAPI dispatcher reach Corvenu from the installed
+// copy; and the uninstaller takes all of it away again.
+#include "rig.h"
+
+#include <gtest/gtest.h>
+#include <mapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const std::string kInstallDir = "C:\\Program Files\\Vantrel";
+const std::string kMailClients = RIG_MAIL_CLIENTS_KEY;
+const std::string kUserMailClients = "Software\\Clients\\Mail";
+const std::string kClientKey = kMailClients + "\\Vantrel";
+const std::string kProgId = "SOFTWARE\\Classes\\Vantrel.mailto";
+const std::string kCapabilities = "SOFTWARE\\Vantrel\\Capabilities";
+const std::string kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel";
+// Wine's own mail client, present in every fresh prefix and its default there.
+const std::string kOtherClient = "Native Mail Client";
+
+std::string SetupPath()
+{
+    std::string relative = SETUP_FROM_BIN;
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA((BinDir() + "\\" + relative).c_str(), sizeof full, full, nullptr);
+    return std::string(full, n);
+}
+
+std::string Join(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+std::string BoxTexts(const std::vector<BoxSeen>& boxes)
+{
+    std::vector<std::string> texts;
+    for (const BoxSeen& box : boxes)
+        texts.push_back("\"" + box.caption + "\": \"" + box.text + "\"");
+    return Join(texts);
+}
+
+// Vantrel's registration messages: an empty caption and the text, one box per run.
+void ExpectOnlyBox(const std::vector<BoxSeen>& boxes, const std::string& text)
+{
+    ASSERT_EQ(boxes.size(), 1u) << "expected one box \"" << text << "\", got " << BoxTexts(boxes);
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(boxes[0].caption, "");
+}
+
+// The setup's and the uninstaller's own windows are dialogs too; the watcher presses their default
+// button (Next, Install, Finish) as it closes message boxes. What is left are Vantrel's boxes.
+std::vector<BoxSeen> VantrelBoxes(const std::vector<BoxSeen>& boxes)
+{
+    std::vector<BoxSeen> vantrels;
+    std::copy_if(boxes.begin(), boxes.end(), std::back_inserter(vantrels),
+                 [](const BoxSeen& box) { return box.caption.empty(); });
+    return vantrels;
+}
+
+// ---- Registry -----------------------------------------------------------------------------------
+
+struct TextValue {
+    HKEY root;
+    std::string key;
+    const char* name; // null: the default value
+    std::string text; // as the value reads, with or without its writer's terminator
+};
+
+void ExpectTexts(const std::vector<TextValue>& table)
+{
+    for (const TextValue& row : table) {
+        std::string where = row.key + " " + (row.name ? row.name : "(default)");
+        RegValue value = ReadValue(row.root, row.key, row.name);
+        if (!value.exists) {
+            ADD_FAILURE() << where << ": expected \"" << row.text << "\", got no value";
+            continue;
+        }
+        EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ)) << where;
+        std::string text = value.data;
+        if (!text.empty() && text.back() == '\0')
+            text.pop_back();
+        EXPECT_EQ(text, row.text) << where;
+    }
+}
+
+bool DefaultNames(HKEY root, const std::string& key, const std::string& client)
+{
+    RegValue value = ReadValue(root, key, nullptr);
+    return value.exists && (value.data == client || value.data == WithNul(client));
+}
+
+// Every key and value under a root, for a before-and-after comparison.
+using RegistryDump = std::map<std::string, std::string>;
+
+void DumpTree(HKEY root, const std::string& rootName, const std::string& key, RegistryDump& dump)
+{
+    std::string path = rootName + "\\" + key;
+    dump[path] = "(key)";
+    for (const std::string& name : ValueNames(root, key)) {
+        RegValue value = ReadValue(root, key, name.empty() ? nullptr : name.c_str());
+        dump[path + " : " + name] = std::to_string(value.type) + " " + Hex(value.data);
+    }
+    for (const std::string& subkey : SubkeyNames(root, key))
+        DumpTree(root, rootName, key + "\\" + subkey, dump);
+}
+
+RegistryDump DumpRegistry()
+{
+    RegistryDump dump;
+    DumpTree(HKEY_LOCAL_MACHINE, "HKLM", "SOFTWARE", dump);
+    DumpTree(HKEY_CURRENT_USER, "HKCU", "Software", dump);
+    return dump;
+}
+
+// What differs, one line per entry: "- entry" gone, "+ entry" new, "~ entry" changed.
+std::vector<std::string> Differences(const RegistryDump& before, const RegistryDump& after)
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : before) {
+        auto it = after.find(entry.first);
+        if (it == after.end())
+            lines.push_back("- " + entry.first);
+        else if (it->second != entry.second)
+            lines.push_back("~ " + entry.first + " = " + it->second);
+    }
+    for (const auto& entry : after)
+        if (before.count(entry.first) == 0)
+            lines.push_back("+ " + entry.first + " = " + entry.second);
+    return lines;
+}
+
+// ---- Setup and uninstaller ----------------------------------------------------------------------
+
+struct SetupRun {
+    DWORD exitCode;
+    std::vector<BoxSeen> boxes;
+};
+
+SetupRun RunSetup(const std::string& switches)
+{
+    TakeBoxes();
+    RunResult run = RunCommandLine("\"" + SetupPath() + "\" " + switches, nullptr, 120000);
+    EXPECT_TRUE(run.started) << SetupPath();
+    return {run.exitCode, TakeBoxes()};
+}
+
+std::vector<DWORD> ProcessesNamed(const char* name)
+{
+    std::vector<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (lstrcmpiA(entry.szExeFile, name) == 0)
+            ids.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return ids;
+}
+
+// The uninstaller copies itself to the temporary folder as Au_.exe, starts the copy and returns at
+// once; the copy does the work. It removes the folder last, then ends.
+std::vector<BoxSeen> RunUninstaller(const std::string& dir, const std::string& switches = " /S")
+{
+    TakeBoxes();
+    RunResult run = RunCommandLine("\"" + dir + "\\uninstall.exe\"" + switches);
+    EXPECT_TRUE(run.started) << dir;
+    EXPECT_EQ(run.exitCode, 0u);
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 60000 && (FileExists(dir) || !ProcessesNamed("Au_.exe").empty()))
+        Sleep(50);
+    EXPECT_FALSE(FileExists(dir)) << dir << " is still there, holding " << Join(ListDir(dir));
+    EXPECT_TRUE(ProcessesNamed("Au_.exe").empty()) << "the uninstaller did not end";
+    return TakeBoxes();
+}
+
+std::string FileVersion(const std::string& path)
+{
+    DWORD ignored = 0;
+    std::string block(GetFileVersionInfoSizeA(path.c_str(), &ignored), '\0');
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT size = 0;
+    if (block.empty() || !GetFileVersionInfoA(path.c_str(), 0, static_cast<DWORD>(block.size()), &block[0]) ||
+        !VerQueryValueA(&block[0], "\\", reinterpret_cast<void**>(&info), &size))
+        return "no version block";
+    return std::to_string(HIWORD(info->dwFileVersionMS)) + "." + std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+           std::to_string(HIWORD(info->dwFileVersionLS)) + "." + std::to_string(LOWORD(info->dwFileVersionLS));
+}
+
+// ---- What an installation must hold -------------------------------------------------------------
+
+void ExpectInstalledFiles(const std::string& dir)
+{
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.txt", "Vantrel.exe", "ostrimo.dll", "uninstall.exe"}));
+    // The setup must carry the binaries of this build, not older ones.
+    for (const char* name : {"\\Vantrel.exe", "\\ostrimo.dll"})
+        EXPECT_TRUE(ReadWholeFile(dir + name) == ReadWholeFile(BinDir() + name)) << dir + name << " differs from the build's";
+    EXPECT_EQ(FileVersion(dir + "\\Vantrel.exe"), RELEASE_VERSION);
+    EXPECT_EQ(FileVersion(SetupPath()), RELEASE_VERSION);
+}
+
+// Vantrel's own registration, run from the installed copy, names the installed files.
+void ExpectMailClientEntry(const std::string& dir)
+{
+    std::string exe = dir + "\\Vantrel.exe";
+    std::string mailto = kClientKey + "\\Protocols\\mailto";
+    ExpectTexts({
+        {HKEY_LOCAL_MACHINE, kClientKey, "DllPath", dir + "\\ostrimo.dll"},
+        {HKEY_LOCAL_MACHINE, kClientKey, nullptr, "Vantrel"},
+        {HKEY_LOCAL_MACHINE, mailto, nullptr, "URL:MailTo Protocol"},
+        {HKEY_LOCAL_MACHINE, mailto, "URL Protocol", ""},
+        {HKEY_LOCAL_MACHINE, mailto + "\\shell\\open\\command", nullptr, "\"" + exe + "\" /%1"},
+        {HKEY_LOCAL_MACHINE, kClientKey + "\\shell\\open\\command", nullptr, "\"" + exe + "\""},
+    });
+    RegValue icon = ReadValue(HKEY_LOCAL_MACHINE, mailto + "\\DefaultIcon", nullptr);
+    EXPECT_EQ(icon.data.rfind(exe + ",", 0), 0u) << "the link's icon is \"" << icon.data << "\"";
+    RegValue flags = ReadValue(HKEY_LOCAL_MACHINE, mailto, "EditFlags");
+    EXPECT_EQ(flags.type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(Hex(flags.data), Hex(std::string("\x02\0\0\0", 4)));
+    // Nothing of the setup's own may sit under the client's key: Vantrel's removal would stop at it.
+    EXPECT_EQ(SubkeyNames(HKEY_LOCAL_MACHINE, kClientKey), (std::vector<std::string>{"Protocols", "shell"}));
+}
+
+void ExpectCapabilities(const std::string& dir)
+{
+    std::string exe = dir + "\\Vantrel.exe";
+    ExpectTexts({
+        {HKEY_LOCAL_MACHINE, kProgId, nullptr, "URL:MailTo Protocol"},
+        {HKEY_LOCAL_MACHINE, kProgId, "URL Protocol", ""},
+        {HKEY_LOCAL_MACHINE, kProgId + "\\DefaultIcon", nullptr, exe + ",-101"},
+        {HKEY_LOCAL_MACHINE, kProgId + "\\shell\\open\\command", nullptr, "\"" + exe + "\" /%1"},
+        {HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationName", "Vantrel"},
+        {HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationIcon", exe + ",-101"},
+        {HKEY_LOCAL_MACHINE, kCapabilities + "\\UrlAssociations", "mailto", "Vantrel.mailto"},
+        {HKEY_LOCAL_MACHINE, kCapabilities + "\\StartMenu", "Mail", "Vantrel"},
+        {HKEY_LOCAL_MACHINE, "SOFTWARE\\RegisteredApplications", "Vantrel", kCapabilities},
+    });
+    RegValue description = ReadValue(HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationDescription");
+    EXPECT_EQ(description.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_GT(description.data.size(), 1u);
+    // The setup never makes the user's choice of mailto handler.
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER,
+                           "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\mailto\\UserChoice"));
+}
+
+void ExpectAddRemoveEntry(const std::string& dir)
+{
+    ExpectTexts({
+        {HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Vantrel"},
+        {HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayVersion", RELEASE_VERSION},
+        {HKEY_LOCAL_MACHINE, kUninstallKey, "Publisher", "The Vantrel developers"},
+        {HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon", dir + "\\Vantrel.exe,0"},
+        {HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation", dir},
+        {HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", "\"" + dir + "\\uninstall.exe\""},
+        {HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString", "\"" + dir + "\\uninstall.exe\" /S"},
+    });
+    for (const char* name : {"NoModify", "NoRepair"}) {
+        RegValue value = ReadValue(HKEY_LOCAL_MACHINE, kUninstallKey, name);
+        EXPECT_EQ(value.type, static_cast<DWORD>(REG_DWORD)) << name;
+        EXPECT_EQ(Hex(value.data), Hex(std::string("\x01\0\0\0", 4))) << name;
+    }
+}
+
+// The shell's road: the ProgID's command, as the shell would run it for a link.
+void ExpectLinkReachesCorvenu(const std::string& corvenu)
+{
+    RegValue command = ReadValue(HKEY_LOCAL_MACHINE, kProgId + "\\shell\\open\\command", nullptr);
+    std::string line = command.data.substr(0, command.data.find('\0'));
+    line.replace(line.find("%1"), 2, "mailto:ann@example.com?subject=Hi");
+    RunResult run = RunCommandLine(line);
+    ASSERT_TRUE(run.started) << line;
+    EXPECT_EQ(run.exitCode, 0u) << line;
+    std::vector<CorvenuRun> runs;
+    for (DWORD start = GetTickCount(); runs.empty() && GetTickCount() - start < 10000; Sleep(50))
+        runs = TakeCorvenuRuns(corvenu);
+    ASSERT_EQ(runs.size(), 1u) << line;
+    EXPECT_EQ(runs[0].commandLine, corvenu + "\\corvenu.exe /mailto:ann@example.com?subject=Hi");
+}
+
+// A program's send-by-mail: Wine's dispatcher loads the default client's DllPath.
+void ExpectSendReachesCorvenu(const std::string& dir, const std::string& corvenu)
+{
+    std::string attachment = FreshDir("attachments") + "\\report.txt";
+    WriteWholeFile(attachment, "quarterly figures");
+    TakeBoxes();
+
+    HMODULE mapi = LoadLibraryA("mapi32.dll");
+    ASSERT_NE(mapi, nullptr);
+    auto send = reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(GetProcAddress(mapi, "MAPISendMail")));
+    ASSERT_NE(send, nullptr);
+    MapiRecipDesc to = {};
+    to.ulRecipClass = MAPI_TO;
+    to.lpszName = const_cast<char*>("Ann");
+    MapiFileDesc file = {};
+    file.nPosition = static_cast<ULONG>(-1);
+    file.lpszPathName = &attachment[0];
+    file.lpszFileName = const_cast<char*>("report.txt");
+    MapiMessage message = {};
+    message.lpszSubject = const_cast<char*>("Quarterly report");
+    message.lpszNoteText = const_cast<char*>("See the attachment.");
+    message.nRecipCount = 1;
+    message.lpRecips = &to;
+    message.nFileCount = 1;
+    message.lpFiles = &file;
+    ULONG result = send(0, 0, &message, 0, 0);
+    char provider[MAX_PATH] = "";
+    HMODULE loaded = GetModuleHandleA("ostrimo.dll");
+    if (loaded != nullptr)
+        GetModuleFileNameA(loaded, provider, sizeof provider);
+    FreeLibrary(mapi);
+
+    EXPECT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS));
+    EXPECT_EQ(lstrcmpiA(provider, (dir + "\\ostrimo.dll").c_str()), 0) << "the provider loaded was \"" << provider << "\"";
+    EXPECT_TRUE(TakeBoxes().empty());
+    std::vector<CorvenuRun> runs = TakeCorvenuRuns(corvenu);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].commandLine.rfind(corvenu + "\\corvenu.exe /file:\"", 0), 0u) << runs[0].commandLine;
+    ASSERT_EQ(runs[0].handed.size(), 2u) << runs[0].commandLine;
+    EXPECT_EQ(runs[0].handed[0].option, "file");
+    EXPECT_NE(runs[0].handed[0].content.find("Subject: Quarterly report"), std::string::npos) << runs[0].handed[0].content;
+    EXPECT_EQ(runs[0].handed[1].option, "attach");
+    EXPECT_EQ(runs[0].handed[1].content, "quarterly figures");
+}
+
+void SetDefault(HKEY root, const std::string& key, const char* client)
+{
+    if (client)
+        WriteValue(root, key, nullptr, REG_SZ, WithNul(client));
+    else
+        DeleteValue(root, key, nullptr);
+}
+
+// ---- Tests --------------------------------------------------------------------------------------
+
+TEST(SilentInstall, RegistersEverythingSendsMailAndUninstallsWithoutATrace)
+{
+    std::string corvenu = FreshDir("corvenu");
+    InstallCorvenu(corvenu);
+    std::vector<std::string> programFiles = ListDir("C:\\Program Files");
+    RegistryDump before = DumpRegistry();
+
+    SetupRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+    EXPECT_EQ(setup.exitCode, 0u);
+    ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
+    ExpectInstalledFiles(kInstallDir);
+    ExpectMailClientEntry(kInstallDir);
+    ExpectCapabilities(kInstallDir);
+    ExpectAddRemoveEntry(kInstallDir);
+    EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, "Vantrel"));
+    EXPECT_TRUE(DefaultNames(HKEY_CURRENT_USER, kUserMailClients, "Vantrel"));
+
+    ExpectLinkReachesCorvenu(corvenu);
+    ExpectSendReachesCorvenu(kInstallDir, corvenu);
+
+    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
+    EXPECT_EQ(ListDir("C:\\Program Files"), programFiles);
+    // Vantrel's removal deletes HKLM's default, whatever it named; every other key is as it was.
+    RegistryDump after = DumpRegistry();
+    before.erase("HKLM\\SOFTWARE\\Clients\\Mail : ");
+    EXPECT_EQ(Join(Differences(before, after)), "");
+    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kMailClients, nullptr).exists);
+}
+
+// The pages, each left with its default button: the option of the default mail client is ticked.
+TEST(InteractiveInstall, PagesInstallWithTheDefaultMailOptionAndUninstall)
+{
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+
+    SetupRun setup = RunSetup("/D=" + kInstallDir);
+    EXPECT_EQ(setup.exitCode, 0u) << BoxTexts(setup.boxes);
+    EXPECT_NE(setup.boxes.size(), VantrelBoxes(setup.boxes).size()) << "the setup showed no pages";
+    ExpectOnlyBox(VantrelBoxes(setup.boxes), "Vantrel Register Success");
+    ExpectInstalledFiles(kInstallDir);
+    EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, "Vantrel"));
+    EXPECT_TRUE(DefaultNames(HKEY_CURRENT_USER, kUserMailClients, "Vantrel"));
+
+    ExpectOnlyBox(VantrelBoxes(RunUninstaller(kInstallDir, "")), "Vantrel UnRegister Success");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+}
+
+struct SwitchCase {
+    const char* switches;
+    const char* machineDefault; // null: no value
+    const char* userDefault;
+};
+
+// Without /D= the setup installs into its default folder, the same one here.
+TEST(SilentInstall, DefaultMailSwitchDecidesBothDefaults)
+{
+    const SwitchCase cases[] = {
+        {"/S", "Native Mail Client", nullptr},
+        {"/S /DEFAULTMAIL=0", "Native Mail Client", nullptr},
+        {"/S /DEFAULTMAIL=1", "Vantrel", "Vantrel"},
+        {"/S /defaultmail=1", "Vantrel", "Vantrel"},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.switches);
+        SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+        SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+
+        SetupRun setup = RunSetup(c.switches);
+        EXPECT_EQ(setup.exitCode, 0u);
+        ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
+        ASSERT_TRUE(FileExists(kInstallDir + "\\Vantrel.exe"));
+        for (auto check : {std::make_pair(HKEY_LOCAL_MACHINE, c.machineDefault), std::make_pair(HKEY_CURRENT_USER, c.userDefault)}) {
+            const std::string& key = check.first == HKEY_LOCAL_MACHINE ? kMailClients : kUserMailClients;
+            if (check.second)
+                EXPECT_TRUE(DefaultNames(check.first, key, check.second)) << key << ": expected " << check.second;
+            else
+                EXPECT_FALSE(ReadValue(check.first, key, nullptr).exists) << key << ": expected no default";
+        }
+
+        ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
+        EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
+    }
+}
+
+TEST(SilentInstall, UninstallKeepsTheUsersDefaultWhenItNamesAnotherClient)
+{
+    ASSERT_EQ(RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir).exitCode, 0u);
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, kOtherClient.c_str());
+
+    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
+    EXPECT_TRUE(DefaultNames(HKEY_CURRENT_USER, kUserMailClients, kOtherClient));
+    EXPECT_EQ(SubkeyNames(HKEY_LOCAL_MACHINE, kMailClients), (std::vector<std::string>{kOtherClient}));
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+}
+
+TEST(SilentInstall, RefusesADefaultMailValueOtherThanOneOrZero)
+{
+    SetupRun setup = RunSetup("/S /DEFAULTMAIL=yes /D=" + kInstallDir);
+    EXPECT_EQ(setup.exitCode, 2u);
+    EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
+    EXPECT_FALSE(FileExists(kInstallDir));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
+}
+
+// Vantrel cannot register without the platform's list of mail clients; the default must then stay
+// unset, or every program's send-by-mail would look for a client that is not there.
+TEST(SilentInstall, FailedRegistrationSetsNoDefaultAndReportsIt)
+{
+    std::vector<std::pair<std::string, RegValue>> saved; // the other client's values, by name
+    std::string other = kMailClients + "\\" + kOtherClient;
+    for (const std::string& name : ValueNames(HKEY_LOCAL_MACHINE, other))
+        saved.emplace_back(name, ReadValue(HKEY_LOCAL_MACHINE, other, name.empty() ? nullptr : name.c_str()));
+    DeleteTree(HKEY_LOCAL_MACHINE, kMailClients);
+
+    SetupRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+    EXPECT_EQ(setup.exitCode, 3u);
+    ExpectOnlyBox(setup.boxes, "Vantrel Register False");
+    EXPECT_TRUE(FileExists(kInstallDir + "\\Vantrel.exe"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kMailClients));
+    EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
+
+    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister False");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgId));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vantrel"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+
+    for (const auto& value : saved)
+        WriteValue(HKEY_LOCAL_MACHINE, other, value.first.empty() ? nullptr : value.first.c_str(), value.second.type,
+                   value.second.data);
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+# The release zip holds exactly the four files users are promised: the binaries as built, the license
+# and the guide as the tree has them.
+#   cmake -DZIP=... -DREADME=... -DLICENSE=... -DVANTREL_EXE=... -DOSTRIMO_DLL=... -P zip_contents.cmake
+if(NOT EXISTS "${ZIP}")
+  message(FATAL_ERROR "${ZIP} is missing: build the installer target")
+endif()
+set(work "${ZIP}.check")
+file(REMOVE_RECURSE "${work}")
+file(MAKE_DIRECTORY "${work}/unpacked")
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${ZIP}" WORKING_DIRECTORY "${work}/unpacked"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${ZIP} does not unpack: ${rc}")
+endif()
+
+file(GLOB_RECURSE names LIST_DIRECTORIES true RELATIVE "${work}/unpacked" "${work}/unpacked/*")
+list(SORT names)
+set(expected LICENSE USER-GUIDE.txt Vantrel.exe ostrimo.dll)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "expected the zip to hold ${expected}, got ${names}")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -DREADME=${README} -DOUTPUT=${work}/guide.txt
+                        -P ${CMAKE_CURRENT_LIST_DIR}/../user_guide.cmake RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the guide does not extract from ${README}")
+endif()
+foreach(pair "LICENSE=${LICENSE}" "USER-GUIDE.txt=${work}/guide.txt"
+             "Vantrel.exe=${VANTREL_EXE}" "ostrimo.dll=${OSTRIMO_DLL}")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 source)
+  file(SHA256 "${work}/unpacked/${name}" got)
+  file(SHA256 "${source}" want)
+  if(NOT got STREQUAL want)
+    message(FATAL_ERROR "${name} in the zip differs from ${source}: rebuild the installer target")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${work}")
