@@ -1,0 +1,112 @@
+// The hand-off file's bytes for any message a calling program can pass: with or without an
+// originator, recipients of every class including odd ones, null names, subject and body null or
+// not. The pieces must be exactly those of a plain rewrite of the format, and a sink that stops must
+// stop the emission at once.
+#include "fuzz_input.h"
+#include "hand_off_format.h"
+
+#include <string>
+
+namespace {
+
+struct Sink {
+    std::string bytes;
+    size_t calls;
+    size_t failAt; // the call that fails, counted from 1; 0 for none
+};
+
+bool Collect(void* context, const char* bytes, size_t count)
+{
+    Sink* sink = static_cast<Sink*>(context);
+    REQUIRE(count == 0 || bytes != nullptr);
+    sink->bytes.append(bytes, count);
+    return ++sink->calls != sink->failAt;
+}
+
+// The common classes most of the time, and now and then one that must never reach the file,
+// among them values whose low byte is a class.
+uint32_t DecodeClass(uint8_t choice)
+{
+    static const uint32_t kOdd[] = {4, 5, 0x101, 0x102, 0x10003, 0x80000001u, 0xFFFFFFFFu, 0xFFFFFF01u};
+    return choice < 0xC0 ? choice % 4 : kOdd[choice % 8];
+}
+
+std::string Name(const char* name)
+{
+    return name != nullptr ? name : "";
+}
+
+std::string ExpectedFile(const MapiMessage* m)
+{
+    std::string file;
+    if (m->lpOriginator != nullptr)
+        file += "From: " + Name(m->lpOriginator->lpszName) + "\n";
+    const struct {
+        uint32_t recipClass;
+        const char* label;
+    } kLines[] = {{1, "To: "}, {2, "Cc: "}, {3, "Bcc: "}};
+    for (const auto& line : kLines) {
+        std::string names;
+        for (uint32_t i = 0; i < m->nRecipCount; ++i) {
+            if (m->lpRecips[i].ulRecipClass == line.recipClass)
+                names += (names.empty() ? std::string(line.label) : std::string(",")) + Name(m->lpRecips[i].lpszName);
+        }
+        if (!names.empty())
+            file += names + "\n";
+    }
+    if (m->lpszSubject != nullptr)
+        file += "Subject: " + std::string(m->lpszSubject) + "\n";
+    if (m->lpszNoteText != nullptr)
+        file += "\n" + std::string(m->lpszNoteText);
+    return file;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput input = {data, size, 0, {}};
+    const uint8_t flags = TakeByte(&input);
+    const uint32_t count = TakeByte(&input) % 33;
+    Sink sink = {std::string(), 0, TakeByte(&input)};
+
+    MapiMessage message = {};
+    // Fields the format never reads get texts anyway, so that a stray read of them shows.
+    message.lpszMessageType = TakeTextOrNull(&input, (flags & 0x20) == 0);
+    MapiRecipDesc originator = {};
+    if (flags & 0x01) {
+        originator.ulRecipClass = DecodeClass(TakeByte(&input));
+        originator.lpszName = TakeTextOrNull(&input, (flags & 0x02) != 0);
+        originator.lpszAddress = TakeTextOrNull(&input, (flags & 0x40) == 0);
+        message.lpOriginator = &originator;
+    }
+    // Exactly count records, also none behind a non-null pointer, so that ASan sees a read past them.
+    std::unique_ptr<MapiRecipDesc[]> recips;
+    if (count != 0 || (flags & 0x10) != 0)
+        recips.reset(new MapiRecipDesc[count]());
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t choice = TakeByte(&input);
+        recips[i].ulRecipClass = DecodeClass(TakeByte(&input));
+        recips[i].lpszName = TakeTextOrNull(&input, (choice & 1) != 0);
+        recips[i].lpszAddress = TakeTextOrNull(&input, (choice & 2) == 0);
+    }
+    message.nRecipCount = count;
+    message.lpRecips = recips.get();
+    message.lpszSubject = TakeTextOrNull(&input, (flags & 0x04) == 0);
+    message.lpszNoteText = TakeTextOrNull(&input, (flags & 0x08) == 0);
+
+    const bool needed = (flags & 0x01) != 0 || count != 0 || (flags & 0x04) != 0 || (flags & 0x08) != 0;
+    REQUIRE(HandOffFileNeeded(&message) == needed);
+
+    const std::string expected = ExpectedFile(&message);
+    const bool whole = EmitHandOffPieces(&message, Collect, &sink);
+    if (sink.failAt != 0 && sink.calls >= sink.failAt) {
+        REQUIRE(!whole);
+        REQUIRE(sink.calls == sink.failAt); // nothing more after the sink said no
+        REQUIRE(expected.compare(0, sink.bytes.size(), sink.bytes) == 0);
+    } else {
+        REQUIRE(whole);
+        REQUIRE(sink.bytes == expected);
+    }
+    return 0;
+}

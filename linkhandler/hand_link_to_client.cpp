@@ -1,0 +1,52 @@
+#include "vantrel.h"
+
+#include "corvenu.h"
+#include "link_command_line.h"
+#include "locate_mail_client.h"
+#include "memory.h"
+
+#include <windows.h>
+
+namespace {
+
+const char* LookupFailureText(LocateOutcome outcome)
+{
+    return outcome == LocateOutcome::SetupKeyMissing ? "Illigal Corvenu Registry Setup"
+                                                     : "Illigal Corvenu Registry InstallFolder";
+}
+
+} // namespace
+
+int HandLinkToClient(const char* linkText)
+{
+    char* folderText = nullptr;
+    unsigned long byteCount = 0;
+    const LocateOutcome outcome = LocateMailClient(&folderText, &byteCount);
+    if (outcome != LocateOutcome::Found) {
+        MessageBoxA(nullptr, LookupFailureText(outcome), "Vantrel", MB_OK);
+        return 0;
+    }
+
+    // Without memory for either text nothing is started and nothing is said: the run just ends.
+    char* commandLine = BuildLinkCommandLine(folderText, byteCount, linkText);
+    char* executable = commandLine != nullptr ? BuildClientExecutable(folderText) : nullptr;
+    if (executable != nullptr) {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_SHOW;
+        PROCESS_INFORMATION process = {};
+        // The program is named apart from the unquoted line, so that a folder with blanks can
+        // never make the platform try a shorter path (C:\Program.exe) first.
+        if (CreateProcessA(executable, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        } else {
+            MessageBoxA(nullptr, "Vantrel Execute False", commandLine, MB_OK);
+        }
+    }
+    FreeBytes(executable);
+    FreeBytes(commandLine);
+    FreeBytes(folderText);
+    return 0;
+}

@@ -1,0 +1,48 @@
+// Put in Corvenu's place by the in-process tests: records how it was started (the start-up
+// information's show flags, whether a handle of its starter was inherited, its current directory
+// and an environment mark) into startup.txt beside itself, which the shared stand-in does not keep.
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    GetStartupInfoA(&startup);
+
+    char value[64] = "";
+    GetEnvironmentVariableA("VANTREL_PROBE_HANDLE", value, sizeof value);
+    DWORD handleFlags = 0;
+    const HANDLE inherited = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(strtoul(value, nullptr, 10)));
+    const bool hasHandle = inherited != nullptr && GetHandleInformation(inherited, &handleFlags);
+
+    char mark[256] = "";
+    GetEnvironmentVariableA("VANTREL_PROBE_MARK", mark, sizeof mark);
+    char directory[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof directory, directory);
+
+    char path[MAX_PATH];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path)
+        return 1;
+    char* slash = strrchr(path, '\\');
+    if (slash == nullptr || static_cast<size_t>(slash - path) + sizeof "\\startup.txt" > sizeof path)
+        return 1;
+    memcpy(slash, "\\startup.txt", sizeof "\\startup.txt");
+
+    char record[1024];
+    const int length = snprintf(record, sizeof record, "flags %lu\nshow %u\ninherited %d\ndirectory %s\nmark %s\n",
+                                startup.dwFlags, static_cast<unsigned>(startup.wShowWindow), hasHandle ? 1 : 0,
+                                directory, mark);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof record)
+        return 1;
+    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 1;
+    DWORD written = 0;
+    WriteFile(file, record, static_cast<DWORD>(length), &written, nullptr);
+    CloseHandle(file);
+    return 0;
+}

@@ -1,0 +1,13 @@
+// Vantrel's three actions, one per run; WinMain picks one from the command-line text.
+#pragma once
+
+// Under HKEY_LOCAL_MACHINE: the platform's list of mail clients, and Vantrel's entry in it.
+#define MAIL_CLIENTS_KEY "SOFTWARE\\Clients\\Mail"
+#define CLIENT_KEY_NAME "Vantrel"
+
+// Starts Corvenu with the escaped link and does not wait for it. Always 0, the exit code of the
+// link path; every failure is told in a message box.
+int HandLinkToClient(const char* linkText);
+// Enter and remove the mail-client entry; each ends with one message box.
+void RegisterClient();
+void UnregisterClient();

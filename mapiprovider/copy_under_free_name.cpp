@@ -1,0 +1,29 @@
+#include "copy_under_free_name.h"
+
+#include "numbered_name.h"
+#include "path_split.h"
+
+#include <stdint.h>
+
+FreeNameOutcome CopyUnderFreeName(const char* source, char* target, const LeadByteTable* leadBytes, TryCopy tryCopy,
+                                  void* context)
+{
+    CopyAttempt attempt = tryCopy(context, source, target);
+    if (attempt != CopyAttempt::NameTaken)
+        return attempt == CopyAttempt::Copied ? FreeNameOutcome::Copied : FreeNameOutcome::Failed;
+
+    // Pieces cut to their 255 bytes would rebuild a path in another folder: no candidate then.
+    PathPieces pieces;
+    if (!SplitPath(target, leadBytes, &pieces))
+        return FreeNameOutcome::NoFreeName;
+    for (int32_t counter = 0;; ++counter) {
+        // The counter's digits only grow, so the first candidate that does not fit ends the search.
+        if (!BuildNumberedName(&pieces, counter, target, kPathCapacity))
+            return FreeNameOutcome::NoFreeName;
+        attempt = tryCopy(context, source, target);
+        if (attempt != CopyAttempt::NameTaken)
+            return attempt == CopyAttempt::Copied ? FreeNameOutcome::Copied : FreeNameOutcome::Failed;
+        if (counter == INT32_MAX)
+            return FreeNameOutcome::NoFreeName;
+    }
+}

@@ -1,0 +1,63 @@
+#include "hand_off_format.h"
+
+#include <string.h>
+
+namespace {
+
+bool EmitText(HandOffSink sink, void* context, const char* text)
+{
+    if (text == nullptr)
+        text = "";
+    return sink(context, text, strlen(text));
+}
+
+// One pass over the records: the first match after the label, every further one after a comma, and
+// a line feed only when something matched.
+bool EmitRecipientLine(const MapiMessage* message, uint32_t recipClass, const char* label,
+                       HandOffSink sink, void* context)
+{
+    bool matched = false;
+    for (uint32_t i = 0; i < message->nRecipCount; ++i) {
+        const MapiRecipDesc* recip = &message->lpRecips[i];
+        if (recip->ulRecipClass != recipClass)
+            continue;
+        if (!EmitText(sink, context, matched ? "," : label) || !EmitText(sink, context, recip->lpszName))
+            return false;
+        matched = true;
+    }
+    return !matched || EmitText(sink, context, "\n");
+}
+
+} // namespace
+
+bool HandOffFileNeeded(const MapiMessage* message)
+{
+    return message->lpOriginator != nullptr || message->nRecipCount != 0 || message->lpszSubject != nullptr ||
+           message->lpszNoteText != nullptr;
+}
+
+bool EmitHandOffPieces(const MapiMessage* message, HandOffSink sink, void* context)
+{
+    if (message->lpOriginator != nullptr) {
+        if (!EmitText(sink, context, "From: ") || !EmitText(sink, context, message->lpOriginator->lpszName) ||
+            !EmitText(sink, context, "\n"))
+            return false;
+    }
+    if (message->nRecipCount != 0) {
+        if (!EmitRecipientLine(message, MAPI_TO, "To: ", sink, context) ||
+            !EmitRecipientLine(message, MAPI_CC, "Cc: ", sink, context) ||
+            !EmitRecipientLine(message, MAPI_BCC, "Bcc: ", sink, context))
+            return false;
+    }
+    if (message->lpszSubject != nullptr) {
+        if (!EmitText(sink, context, "Subject: ") || !EmitText(sink, context, message->lpszSubject) ||
+            !EmitText(sink, context, "\n"))
+            return false;
+    }
+    // The empty line between header and body; nothing follows the body.
+    if (message->lpszNoteText != nullptr) {
+        if (!EmitText(sink, context, "\n") || !EmitText(sink, context, message->lpszNoteText))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,14 @@
+// The staging folder on disk and the copies in it. The folder is shared by every send of every
+// process; the fail-if-exists copy keeps concurrent sends apart. A send that cannot stage every
+// attachment stops, so that Corvenu is never handed a message short of one.
+#pragma once
+#include "simple_mapi.h"
+
+#include <stdint.h>
+
+// Forms (and, when missing, creates) the staging folder under tempDir, also for a message without
+// attachments, and stages every attachment. On SUCCESS_SUCCESS *stagedPaths holds one path per
+// attachment (FreeStagedPaths), or null. Otherwise MAPI_E_ATTACHMENT_NOT_FOUND,
+// MAPI_E_ATTACHMENT_WRITE_FAILURE (after one message naming the attachment) or
+// MAPI_E_INSUFFICIENT_MEMORY, with the copies of this call removed.
+uint32_t StageAttachments(const MapiMessage* message, const char* tempDir, char*** stagedPaths);

@@ -1,0 +1,284 @@
+// ostrimo.dll as the Simple MAPI dispatcher sees it: its export table, its version block, its entry
+// point, and the eleven entry points that only say they are not implemented. Every export is called
+// through a pointer with the argument bytes measured, as a caller built against another compiler
+// would call it.
+#include "call_measuring_stack.h"
+#include "pe_image.h"
+#include "send_fixture.h"
+
+#include "rig.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <thread>
+
+namespace {
+
+// The kinds of a signature's parameters, in order: h a plain value, u the parent window, p a
+// pointer (to a sentinel block that must come back untouched).
+struct Unimplemented {
+    const char* name;
+    const char* kinds;
+    const char* text;
+    bool ownedByUIParam;
+};
+
+const Unimplemented kUnimplemented[] = {
+    {"MAPIAddress", "hupvpvpvvpp", "Sorry! MAPIAddress Function not Impliment yet.", false},
+    {"MAPIDeleteMail", "hupvv", "Sorry! MAPIDeleteMail Function not Impliment yet.", false},
+    {"MAPIDetails", "hupvv", "Sorry! MAPIDetails Function not Impliment yet.", false},
+    {"MAPIFindNext", "huppvvp", "Sorry! MAPIFindNext Function not Impliment yet.", false},
+    {"MAPIFreeBuffer", "p", "Sorry! MAPIFreeBuffer Function not Impliment yet.", false},
+    {"MAPILogoff", "huvv", "Sorry! MAPILogoff Function not Impliment yet.", false},
+    {"MAPILogon", "uppvvp", "Sorry! MAPILogon Function not Impliment yet.", true},
+    {"MAPIReadMail", "hupvvp", "Sorry! MAPIReadMail Function not Impliment yet.", false},
+    {"MAPIResolveName", "hupvvp", "Sorry! MAPIResolveName Function not Impliment yet.", false},
+    {"MAPISaveMail", "hupvvp", "Sorry! MAPISaveMail Function not Impliment yet.", false},
+    {"MAPISendDocuments", "upppv", "Sorry! MAPISendDocuments Function not Impliment yet.", false},
+};
+
+const size_t kSentinelBytes = 64;
+
+struct Arguments {
+    std::vector<uint32_t> values;
+    std::vector<std::vector<unsigned char>> sentinels;
+};
+
+Arguments ArgumentsFor(const char* kinds, HWND window)
+{
+    Arguments a;
+    a.sentinels.reserve(strlen(kinds));
+    for (const char* k = kinds; *k != '\0'; ++k) {
+        if (*k == 'p') {
+            a.sentinels.push_back(std::vector<unsigned char>(kSentinelBytes, 0xA5));
+            a.values.push_back(reinterpret_cast<uint32_t>(a.sentinels.back().data()));
+        } else if (*k == 'u') {
+            a.values.push_back(reinterpret_cast<uint32_t>(window));
+        } else {
+            a.values.push_back(0x5EED0000u + static_cast<uint32_t>(k - kinds));
+        }
+    }
+    return a;
+}
+
+bool SentinelsUntouched(const Arguments& a)
+{
+    for (const auto& s : a.sentinels) {
+        for (unsigned char b : s) {
+            if (b != 0xA5)
+                return false;
+        }
+    }
+    return true;
+}
+
+HWND MakeWindow()
+{
+    return CreateWindowExA(0, "STATIC", "caller's window", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
+BOOL CALLBACK CollectResourceType(HMODULE, LPSTR type, LONG_PTR param)
+{
+    reinterpret_cast<std::vector<ULONG_PTR>*>(param)->push_back(reinterpret_cast<ULONG_PTR>(type));
+    return TRUE;
+}
+
+} // namespace
+
+TEST(EntryPoints, ExportTableHoldsExactlyTheTwelveNamesInOrder)
+{
+    ASSERT_NE(Ostrimo(), nullptr) << "LoadLibraryA(bin\\ostrimo.dll) failed with " << GetLastError();
+    ExportTable table = ReadExports(Ostrimo());
+    ASSERT_TRUE(table.present);
+    EXPECT_EQ(table.moduleName, "ostrimo.dll");
+    EXPECT_EQ(table.ordinalBase, 1u);
+    EXPECT_EQ(table.functionCount, 12u) << "nothing is exported by ordinal alone";
+    const char* expected[] = {"MAPIAddress", "MAPIDeleteMail", "MAPIDetails", "MAPIFindNext",
+                              "MAPIFreeBuffer", "MAPILogoff", "MAPILogon", "MAPIReadMail",
+                              "MAPIResolveName", "MAPISaveMail", "MAPISendDocuments", "MAPISendMail"};
+    ASSERT_EQ(table.named.size(), 12u);
+    for (DWORD i = 0; i < 12; ++i) {
+        EXPECT_EQ(table.named[i].name, expected[i]) << "name " << i;
+        EXPECT_EQ(table.named[i].ordinal, i + 1) << expected[i];
+        EXPECT_FALSE(table.named[i].forwarded) << expected[i];
+        FARPROC byName = GetProcAddress(Ostrimo(), expected[i]);
+        EXPECT_NE(byName, nullptr) << expected[i];
+        EXPECT_EQ(GetProcAddress(Ostrimo(), MAKEINTRESOURCEA(i + 1)), byName) << "ordinal " << i + 1;
+    }
+}
+
+TEST(EntryPoints, VersionBlockIsTheLibrarys)
+{
+    std::string path = BinDir() + "\\ostrimo.dll";
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010003u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010003u);
+    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
+    EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u);
+
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
+    ASSERT_EQ(length, 4u) << "one language and code page pair";
+    EXPECT_EQ(translation[0], 0x411);
+    EXPECT_EQ(translation[1], 1200);
+
+    const struct {
+        const char* name;
+        const char* value;
+    } strings[] = {
+        {"CompanyName", "The Vantrel developers"},
+        {"FileDescription", "ostrimo"},
+        {"FileVersion", "1, 3, 0, 0"},
+        {"InternalName", "ostrimo"},
+        {"LegalCopyright", "Copyright (C) 2026 The Vantrel developers"},
+        {"OriginalFilename", "ostrimo.dll"},
+        {"PrivateBuild", ""},
+        {"ProductName", "ostrimo"},
+        {"ProductVersion", "1, 3, 0, 0"},
+        {"SpecialBuild", ""},
+    };
+    for (const auto& s : strings) {
+        char* value = nullptr;
+        std::string query = std::string("\\StringFileInfo\\041104b0\\") + s.name;
+        ASSERT_TRUE(VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) << s.name;
+        EXPECT_STREQ(value, s.value) << s.name;
+    }
+}
+
+TEST(EntryPoints, TheVersionBlockIsTheOnlyResource)
+{
+    std::vector<ULONG_PTR> types;
+    EnumResourceTypesA(Ostrimo(), CollectResourceType, reinterpret_cast<LONG_PTR>(&types));
+    EXPECT_EQ(types, std::vector<ULONG_PTR>{reinterpret_cast<ULONG_PTR>(RT_VERSION)});
+}
+
+TEST(EntryPoints, EntryPointAnswersTrueForEveryReason)
+{
+    void* entry = EntryPoint(Ostrimo());
+    const struct {
+        const char* what;
+        DWORD reason;
+    } cases[] = {
+        {"thread detach without an attach", DLL_THREAD_DETACH},
+        {"thread attach", DLL_THREAD_ATTACH},
+        {"thread detach", DLL_THREAD_DETACH},
+        {"process attach", DLL_PROCESS_ATTACH},
+        {"process detach", DLL_PROCESS_DETACH},
+    };
+    for (const auto& c : cases) {
+        uint32_t args[] = {reinterpret_cast<uint32_t>(Ostrimo()), c.reason, 0};
+        uint32_t removed = 0;
+        uint32_t result = CallMeasuringStack(entry, args, 3, &removed);
+        EXPECT_EQ(result, 1u) << c.what << ": expected TRUE, got " << result;
+        EXPECT_EQ(removed, 12u) << c.what;
+    }
+    // And as the loader drives it: threads starting and ending, a second load and an unload.
+    std::thread([] {}).join();
+    HMODULE again = LoadLibraryA((BinDir() + "\\ostrimo.dll").c_str());
+    EXPECT_EQ(again, Ostrimo());
+    EXPECT_TRUE(FreeLibrary(again));
+    EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST(EntryPoints, UnimplementedOnesShowTheirTextAndFailTouchingNothing)
+{
+    HWND window = MakeWindow();
+    ASSERT_NE(window, nullptr);
+    TakeBoxes();
+    for (const auto& u : kUnimplemented) {
+        FARPROC function = GetProcAddress(Ostrimo(), u.name);
+        ASSERT_NE(function, nullptr) << u.name;
+        // A window in every ulUIParam: only MAPILogon may make it the owner.
+        Arguments args = ArgumentsFor(u.kinds, window);
+        uint32_t removed = 0;
+        uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(function), args.values.data(),
+                                             static_cast<uint32_t>(args.values.size()), &removed);
+        EXPECT_EQ(result, 0xFFFFFFFFu) << u.name << ": expected 0xFFFFFFFF, got " << result;
+        EXPECT_EQ(removed, 4 * args.values.size()) << u.name << ": argument bytes removed";
+        EXPECT_TRUE(SentinelsUntouched(args)) << u.name << " wrote through a pointer argument";
+        std::vector<BoxSeen> boxes = TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << u.name;
+        EXPECT_EQ(boxes[0].text, u.text) << u.name;
+        EXPECT_EQ(boxes[0].caption, "") << u.name;
+        EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"}) << u.name;
+        EXPECT_EQ(boxes[0].owner, u.ownedByUIParam ? window : nullptr) << u.name;
+        EXPECT_EQ(boxes[0].processId, GetCurrentProcessId()) << u.name;
+    }
+    DestroyWindow(window);
+}
+
+TEST(EntryPoints, NullArgumentsChangeNothing)
+{
+    const struct {
+        const char* name;
+        uint32_t count;
+        const char* text;
+    } cases[] = {
+        {"MAPIFreeBuffer", 1, "Sorry! MAPIFreeBuffer Function not Impliment yet."},
+        {"MAPILogon", 6, "Sorry! MAPILogon Function not Impliment yet."}, // ulUIParam 0: no owner
+        {"MAPIResolveName", 6, "Sorry! MAPIResolveName Function not Impliment yet."},
+    };
+    TakeBoxes();
+    for (const auto& c : cases) {
+        std::vector<uint32_t> zeros(c.count, 0);
+        uint32_t removed = 0;
+        uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(GetProcAddress(Ostrimo(), c.name)),
+                                             zeros.data(), c.count, &removed);
+        EXPECT_EQ(result, 0xFFFFFFFFu) << c.name << " with null arguments: expected 0xFFFFFFFF, got " << result;
+        EXPECT_EQ(removed, 4 * c.count) << c.name;
+        std::vector<BoxSeen> boxes = TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].owner, nullptr) << c.name;
+    }
+}
+
+TEST(EntryPoints, UnimplementedOnesReturnOnlyOnceTheBoxIsClosed)
+{
+    TakeBoxes();
+    for (const auto& u : kUnimplemented) {
+        Arguments args = ArgumentsFor(u.kinds, nullptr);
+        const void* function = reinterpret_cast<const void*>(GetProcAddress(Ostrimo(), u.name));
+        SetBoxesClosed(false);
+        volatile LONG returned = 0;
+        std::thread caller([&] {
+            uint32_t removed = 0;
+            CallMeasuringStack(function, args.values.data(), static_cast<uint32_t>(args.values.size()), &removed);
+            InterlockedExchange(&returned, 1);
+        });
+        size_t seen = WaitForBoxes(1, 10000).size();
+        Sleep(200);
+        LONG early = returned;
+        SetBoxesClosed(true);
+        caller.join();
+        EXPECT_EQ(seen, 1u) << u.name;
+        EXPECT_EQ(early, 0) << u.name << " returned while its box was still open";
+        EXPECT_EQ(returned, 1) << u.name;
+    }
+}
+
+TEST(EntryPoints, SendMailRemovesItsTwentyBytesAndRefusesANullMessageSilently)
+{
+    TakeBoxes();
+    const void* send = reinterpret_cast<const void*>(GetProcAddress(Ostrimo(), "MAPISendMail"));
+    ASSERT_NE(send, nullptr);
+    uint32_t args[] = {0, 0, 0, 0, 0};
+    uint32_t removed = 0;
+    uint32_t result = CallMeasuringStack(send, args, 5, &removed);
+    EXPECT_EQ(result, static_cast<uint32_t>(MAPI_E_FAILURE)) << "null lpMessage: expected MAPI_E_FAILURE, got " << result;
+    EXPECT_EQ(removed, 20u);
+    EXPECT_TRUE(TakeBoxes().empty());
+}

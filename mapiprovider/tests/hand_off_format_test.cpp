@@ -1,0 +1,157 @@
+#include "hand_off_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Collected {
+    std::vector<std::string> pieces;
+    size_t acceptPieces = SIZE_MAX; // the sink refuses every piece after this many
+    size_t calls = 0;
+};
+
+bool Collect(void* context, const char* bytes, size_t count)
+{
+    Collected* c = static_cast<Collected*>(context);
+    ++c->calls;
+    if (c->pieces.size() >= c->acceptPieces)
+        return false;
+    c->pieces.push_back(std::string(bytes, count));
+    return true;
+}
+
+std::string Joined(const std::vector<std::string>& pieces)
+{
+    std::string all;
+    for (const std::string& p : pieces)
+        all += p;
+    return all;
+}
+
+MapiRecipDesc Recip(uint32_t recipClass, const char* name)
+{
+    MapiRecipDesc r = {};
+    r.ulRecipClass = recipClass;
+    r.lpszName = const_cast<char*>(name);
+    r.lpszAddress = const_cast<char*>("never@read");
+    return r;
+}
+
+// The reference message: the recipients out of class order, an originator among them of class 0.
+struct WorkedExample {
+    MapiRecipDesc originator = Recip(MAPI_ORIG, "Ann");
+    MapiRecipDesc recips[5] = {Recip(MAPI_CC, "Carl"), Recip(MAPI_TO, "Bea"), Recip(MAPI_ORIG, "Ann"),
+                               Recip(MAPI_BCC, "Dan"), Recip(MAPI_TO, "Eve")};
+    MapiMessage message = {};
+    WorkedExample()
+    {
+        message.lpOriginator = &originator;
+        message.nRecipCount = 5;
+        message.lpRecips = recips;
+        message.lpszSubject = const_cast<char*>("Status");
+        message.lpszNoteText = const_cast<char*>("Hi all\r\nbye.");
+    }
+};
+
+} // namespace
+
+TEST(HandOffFormat, WorkedExampleIsTheSixtyNineBytesPieceByPiece)
+{
+    WorkedExample example;
+    Collected c;
+    ASSERT_TRUE(EmitHandOffPieces(&example.message, Collect, &c));
+    const std::string expected = "From: Ann\nTo: Bea,Eve\nCc: Carl\nBcc: Dan\nSubject: Status\n\nHi all\r\nbye.";
+    EXPECT_EQ(expected.size(), 69u);
+    EXPECT_EQ(Joined(c.pieces), expected);
+    const std::vector<std::string> pieces = {"From: ", "Ann",  "\n", "To: ",     "Bea",    ",",  "Eve",
+                                             "\n",     "Cc: ", "Carl", "\n",       "Bcc: ",  "Dan", "\n",
+                                             "Subject: ", "Status", "\n", "\n", "Hi all\r\nbye."};
+    EXPECT_EQ(c.pieces, pieces);
+}
+
+TEST(HandOffFormat, DecidesFromPointersAndCountOnly)
+{
+    MapiRecipDesc someone = Recip(MAPI_ORIG, "");
+    const struct {
+        const char* what;
+        MapiRecipDesc* originator;
+        uint32_t recipCount;
+        const char* subject;
+        const char* body;
+        bool needed;
+    } cases[] = {
+        {"nothing (attachments only)", nullptr, 0, nullptr, nullptr, false},
+        {"an originator", &someone, 0, nullptr, nullptr, true},
+        {"a recipient of class 0", nullptr, 1, nullptr, nullptr, true},
+        {"an empty subject", nullptr, 0, "", nullptr, true},
+        {"an empty body", nullptr, 0, nullptr, "", true},
+    };
+    for (const auto& c : cases) {
+        MapiMessage m = {};
+        m.lpOriginator = c.originator;
+        m.nRecipCount = c.recipCount;
+        m.lpRecips = &someone;
+        m.lpszSubject = const_cast<char*>(c.subject);
+        m.lpszNoteText = const_cast<char*>(c.body);
+        EXPECT_EQ(HandOffFileNeeded(&m), c.needed) << c.what;
+    }
+}
+
+TEST(HandOffFormat, EdgeCasesGiveExactBytes)
+{
+    const char* const kNull = nullptr;
+    const struct {
+        const char* what;
+        const char* originatorName; // used only with hasOriginator
+        bool hasOriginator;
+        std::vector<std::pair<uint32_t, const char*>> recips;
+        const char* subject;
+        const char* body;
+        std::string bytes;
+    } cases[] = {
+        {"only an empty subject", kNull, false, {}, "", kNull, "Subject: \n"},
+        {"only an empty body", kNull, false, {}, kNull, "", "\n"},
+        {"only class-0 recipients: an empty file", kNull, false, {{MAPI_ORIG, "Ann"}, {7, "X"}}, kNull, kNull, ""},
+        {"classes 2,1,3,1: lines To, Cc, Bcc, names in array order", kNull, false,
+         {{MAPI_CC, "c"}, {MAPI_TO, "t1"}, {MAPI_BCC, "b"}, {MAPI_TO, "t2"}}, kNull, kNull, "To: t1,t2\nCc: c\nBcc: b\n"},
+        {"an originator named with the empty text", "", true, {}, kNull, kNull, "From: \n"},
+        {"a null originator name is the empty text", kNull, true, {}, kNull, kNull, "From: \n"},
+        {"empty names keep their label and commas", kNull, false, {{MAPI_TO, ""}, {MAPI_TO, "x"}, {MAPI_TO, ""}},
+         kNull, kNull, "To: ,x,\n"},
+        {"a null recipient name is the empty text", kNull, false, {{MAPI_CC, kNull}, {MAPI_CC, "y"}}, kNull, kNull,
+         "Cc: ,y\n"},
+        {"texts are copied unchanged", kNull, false, {{MAPI_TO, "a,b\nc"}}, "s\r\n", "x\ny", "To: a,b\nc\nSubject: s\r\n\n\nx\ny"},
+        {"without a body the last byte is the header's line feed", kNull, false, {{MAPI_BCC, "z"}}, "S", kNull,
+         "Bcc: z\nSubject: S\n"},
+    };
+    for (const auto& c : cases) {
+        MapiRecipDesc originator = Recip(MAPI_ORIG, c.originatorName);
+        std::vector<MapiRecipDesc> recips;
+        for (const auto& r : c.recips)
+            recips.push_back(Recip(r.first, r.second));
+        MapiMessage m = {};
+        m.lpOriginator = c.hasOriginator ? &originator : nullptr;
+        m.nRecipCount = static_cast<uint32_t>(recips.size());
+        m.lpRecips = recips.empty() ? nullptr : recips.data();
+        m.lpszSubject = const_cast<char*>(c.subject);
+        m.lpszNoteText = const_cast<char*>(c.body);
+        Collected collected;
+        ASSERT_TRUE(EmitHandOffPieces(&m, Collect, &collected)) << c.what;
+        EXPECT_EQ(Joined(collected.pieces), c.bytes) << c.what;
+        EXPECT_TRUE(HandOffFileNeeded(&m)) << c.what;
+    }
+}
+
+TEST(HandOffFormat, StopsAtTheFirstRefusedPiece)
+{
+    WorkedExample example;
+    for (size_t accepted = 0; accepted < 19; ++accepted) {
+        Collected c;
+        c.acceptPieces = accepted;
+        EXPECT_FALSE(EmitHandOffPieces(&example.message, Collect, &c)) << accepted;
+        EXPECT_EQ(c.calls, accepted + 1) << "a refused piece must be the last one offered";
+    }
+}

@@ -1,0 +1,51 @@
+// A long run of sends in one process: whatever a send takes it gives back, so a program that sends
+// all day does not grow. Wine 8's own WaitForInputIdle keeps one event handle per call; that handle
+// is allowed for, and nothing else.
+#include "send_fixture.h"
+
+#include "rig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void SendOne(const MailRoom& room, int n)
+{
+    MessageSpec spec;
+    spec.hasOriginator = true;
+    spec.originatorName = "Ann";
+    spec.recips = {{MAPI_TO, "Bea"}, {MAPI_CC, "Carl"}};
+    spec.subject = "round";
+    spec.body = "body";
+    spec.files = {{MakeSource(room, "a.txt", "attachment " + std::to_string(n)), "a.txt"},
+                  {MakeSource(room, "b.txt", "b"), "b.txt"}};
+    BuiltMessage built;
+    BuildMessage(spec, &built);
+    EXPECT_EQ(OstrimoSendMail()(0, 0, &built.message, 0, 0), static_cast<ULONG>(SUCCESS_SUCCESS)) << "send " << n;
+}
+
+} // namespace
+
+TEST(LongRun, HandlesAndHeapDoNotGrow)
+{
+    const int kSends = 25;
+    MailRoom room = PrepareMailRoom("longrun");
+    // Warm up: the first sends load what the platform keeps for the process's life.
+    for (int n = 0; n < 3; ++n)
+        SendOne(room, n);
+    TakeCorvenuRuns(room.corvenu);
+    const size_t handlesBefore = CountOpenHandles();
+    const size_t heapBefore = ProcessHeapBytesInUse();
+
+    for (int n = 0; n < kSends; ++n)
+        SendOne(room, n);
+
+    const size_t handlesAfter = CountOpenHandles();
+    const size_t heapAfter = ProcessHeapBytesInUse();
+    EXPECT_EQ(TakeCorvenuRuns(room.corvenu).size(), static_cast<size_t>(kSends));
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_EQ(handlesAfter, handlesBefore + kSends)
+        << "expected exactly one handle per send (Wine's WaitForInputIdle event), got " << handlesAfter - handlesBefore;
+    EXPECT_LE(heapAfter, heapBefore) << "the process heap grew by " << heapAfter - heapBefore << " bytes";
+    EXPECT_TRUE(NamesStartingWith(room.temp, "vtr").empty());
+}

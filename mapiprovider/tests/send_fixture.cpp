@@ -1,0 +1,176 @@
+#include "send_fixture.h"
+
+#include "pe_image.h"
+#include "rig.h"
+
+#include <gtest/gtest.h>
+
+const char kNullText[] = "\x01";
+
+HMODULE Ostrimo()
+{
+    static HMODULE module = LoadLibraryA((BinDir() + "\\ostrimo.dll").c_str());
+    return module;
+}
+
+LPMAPISENDMAIL OstrimoSendMail()
+{
+    return reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(GetProcAddress(Ostrimo(), "MAPISendMail")));
+}
+
+void UseTempDir(const std::string& dirWithBackslash)
+{
+    SetEnvironmentVariableA("TMP", dirWithBackslash.c_str());
+    SetEnvironmentVariableA("TEMP", dirWithBackslash.c_str());
+}
+
+MailRoom PrepareMailRoom(const std::string& name)
+{
+    MailRoom room;
+    FreshDir(name);
+    room.corvenu = FreshDir(name + "\\corvenu");
+    InstallCorvenu(room.corvenu);
+    SetCorvenuBehaviour(room.corvenu, 0, 0);
+    room.temp = FreshDir(name + "\\temp") + "\\";
+    room.staging = room.temp + "\\ostrimotemp";
+    room.sources = FreshDir(name + "\\src");
+    UseTempDir(room.temp);
+    return room;
+}
+
+std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes)
+{
+    std::string path = room.sources + "\\" + name;
+    WriteWholeFile(path, bytes);
+    return path;
+}
+
+namespace {
+
+char* Keep(BuiltMessage* built, const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    built->texts.push_back(text);
+    return &built->texts.back()[0];
+}
+
+char* KeepFileText(BuiltMessage* built, const std::string& text)
+{
+    return text == kNullText ? nullptr : Keep(built, text.c_str());
+}
+
+} // namespace
+
+void BuildMessage(const MessageSpec& spec, BuiltMessage* built)
+{
+    built->originator.ulRecipClass = MAPI_ORIG;
+    built->originator.lpszName = Keep(built, spec.originatorName);
+    built->originator.lpszAddress = Keep(built, "SMTP:never@read.example");
+    for (const auto& r : spec.recips) {
+        MapiRecipDesc d = {};
+        d.ulRecipClass = r.first;
+        d.lpszName = Keep(built, r.second);
+        d.lpszAddress = Keep(built, "SMTP:never@read.example");
+        built->recips.push_back(d);
+    }
+    for (const auto& f : spec.files) {
+        MapiFileDesc d = {};
+        d.nPosition = 0xFFFFFFFF;
+        d.lpszPathName = KeepFileText(built, f.first);
+        d.lpszFileName = KeepFileText(built, f.second);
+        built->files.push_back(d);
+    }
+    MapiMessage& m = built->message;
+    m = MapiMessage();
+    m.lpszSubject = Keep(built, spec.subject);
+    m.lpszNoteText = Keep(built, spec.body);
+    m.lpOriginator = spec.hasOriginator ? &built->originator : nullptr;
+    m.nRecipCount = static_cast<ULONG>(built->recips.size());
+    m.lpRecips = built->recips.empty() ? nullptr : built->recips.data();
+    m.nFileCount = static_cast<ULONG>(built->files.size());
+    m.lpFiles = built->files.empty() ? nullptr : built->files.data();
+}
+
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : ListDir(folder)) {
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+LONGLONG Now()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+double SecondsBetween(LONGLONG from, LONGLONG to)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to - from) / static_cast<double>(frequency.QuadPart);
+}
+
+namespace {
+
+CRITICAL_SECTION* DeletesLock()
+{
+    static CRITICAL_SECTION lock;
+    static bool ready = (InitializeCriticalSection(&lock), true);
+    (void)ready;
+    return &lock;
+}
+
+std::vector<DeleteSeen> g_deletes;
+typedef BOOL(WINAPI* DeleteFileAFunction)(LPCSTR);
+DeleteFileAFunction g_realDeleteFileA = nullptr;
+
+BOOL WINAPI RecordingDeleteFileA(LPCSTR path)
+{
+    DeleteSeen seen = {path != nullptr ? path : "", Now()};
+    EnterCriticalSection(DeletesLock());
+    g_deletes.push_back(seen);
+    LeaveCriticalSection(DeletesLock());
+    return g_realDeleteFileA(path);
+}
+
+} // namespace
+
+void WatchDeletes(bool on)
+{
+    if (on && g_realDeleteFileA == nullptr) {
+        g_realDeleteFileA = reinterpret_cast<DeleteFileAFunction>(
+            PatchImport(Ostrimo(), "KERNEL32.dll", "DeleteFileA", reinterpret_cast<void*>(RecordingDeleteFileA)));
+        ASSERT_NE(g_realDeleteFileA, nullptr) << "ostrimo.dll imports no DeleteFileA";
+    } else if (!on && g_realDeleteFileA != nullptr) {
+        PatchImport(Ostrimo(), "KERNEL32.dll", "DeleteFileA", reinterpret_cast<void*>(g_realDeleteFileA));
+        g_realDeleteFileA = nullptr;
+    }
+    TakeDeletes();
+}
+
+std::vector<DeleteSeen> TakeDeletes()
+{
+    EnterCriticalSection(DeletesLock());
+    std::vector<DeleteSeen> seen;
+    seen.swap(g_deletes);
+    LeaveCriticalSection(DeletesLock());
+    return seen;
+}
+
+ImportPatch::ImportPatch(const char* dll_, const char* function_, void* replacement)
+    : dll(dll_), function(function_), previous(PatchImport(Ostrimo(), dll_, function_, replacement))
+{
+    EXPECT_NE(previous, nullptr) << "ostrimo.dll imports no " << function;
+}
+
+ImportPatch::~ImportPatch()
+{
+    if (previous != nullptr)
+        PatchImport(Ostrimo(), dll, function, previous);
+}

@@ -1,0 +1,74 @@
+// What the Wine tests of MAPISendMail share: ostrimo.dll loaded as a calling program loads it, a
+// mail room of their own (Corvenu's stand-in, a temporary directory), and messages built from plain
+// values that stay alive for the call.
+#pragma once
+#include <windows.h>
+#include <mapi.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+HMODULE Ostrimo();
+LPMAPISENDMAIL OstrimoSendMail();
+
+struct MailRoom {
+    std::string corvenu; // the stand-in's folder, as its setup record names it
+    std::string temp;    // the temporary directory, ending in a backslash
+    std::string staging; // temp, "\", "ostrimotemp"
+    std::string sources; // where attachments come from
+};
+
+// C:\rig\<name>\corvenu with the stand-in (ending at once with code 0), C:\rig\<name>\temp as
+// this process's TMP and TEMP, and C:\rig\<name>\src.
+MailRoom PrepareMailRoom(const std::string& name);
+// A file of these bytes in the room's sources; its path.
+std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes);
+void UseTempDir(const std::string& dirWithBackslash);
+
+struct MessageSpec {
+    bool hasOriginator = false;
+    const char* originatorName = nullptr;
+    std::vector<std::pair<ULONG, const char*>> recips; // class, name
+    const char* subject = nullptr;
+    const char* body = nullptr;
+    std::vector<std::pair<std::string, std::string>> files; // path name, file name ("\x01" for null)
+};
+
+// A message and every record and text it points to.
+struct BuiltMessage {
+    MapiRecipDesc originator = {};
+    std::vector<MapiRecipDesc> recips;
+    std::vector<MapiFileDesc> files;
+    std::deque<std::string> texts;
+    MapiMessage message = {};
+};
+void BuildMessage(const MessageSpec& spec, BuiltMessage* built);
+
+// Marks a null text in MessageSpec::files.
+extern const char kNullText[];
+
+// Files in a folder whose names start with prefix.
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix);
+
+double SecondsBetween(LONGLONG from, LONGLONG to);
+LONGLONG Now();
+
+// Every DeleteFileA that ostrimo.dll makes while watching, with the moment it was made.
+struct DeleteSeen {
+    std::string path;
+    LONGLONG at;
+};
+void WatchDeletes(bool on);
+std::vector<DeleteSeen> TakeDeletes();
+
+// Replaces an import of ostrimo.dll for as long as it lives.
+struct ImportPatch {
+    const char* dll;
+    const char* function;
+    void* previous;
+    ImportPatch(const char* dll, const char* function, void* replacement);
+    ~ImportPatch();
+    ImportPatch(const ImportPatch&) = delete;
+    ImportPatch& operator=(const ImportPatch&) = delete;
+};

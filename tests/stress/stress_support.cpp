@@ -1,0 +1,141 @@
+#include "stress_support.h"
+
+#include "rig.h"
+
+HMODULE Ostrimo()
+{
+    static HMODULE module = LoadLibraryA((BinDir() + "\\ostrimo.dll").c_str());
+    return module;
+}
+
+FARPROC OstrimoExport(const char* name)
+{
+    return Ostrimo() != nullptr ? GetProcAddress(Ostrimo(), name) : nullptr;
+}
+
+LPMAPISENDMAIL OstrimoSendMail()
+{
+    return reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(OstrimoExport("MAPISendMail")));
+}
+
+void UseTempDir(const std::string& dirWithBackslash)
+{
+    SetEnvironmentVariableA("TMP", dirWithBackslash.c_str());
+    SetEnvironmentVariableA("TEMP", dirWithBackslash.c_str());
+}
+
+MailRoom PrepareMailRoom(const std::string& name)
+{
+    MailRoom room;
+    room.root = FreshDir(name);
+    room.corvenu = FreshDir(name + "\\corvenu");
+    InstallCorvenu(room.corvenu);
+    SetCorvenuBehaviour(room.corvenu, 0, 0);
+    room.temp = FreshDir(name + "\\temp") + "\\";
+    room.staging = room.temp + "\\ostrimotemp";
+    room.sources = FreshDir(name + "\\src");
+    UseTempDir(room.temp);
+    return room;
+}
+
+std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes)
+{
+    std::string path = room.sources + "\\" + name;
+    WriteWholeFile(path, bytes);
+    return path;
+}
+
+char* OwnedMessage::Text(const std::string& text)
+{
+    texts.push_back(text);
+    return &texts.back()[0];
+}
+
+void OwnedMessage::SetOriginator(const char* name)
+{
+    originator = MapiRecipDesc();
+    originator.ulRecipClass = MAPI_ORIG;
+    originator.lpszName = name != nullptr ? Text(name) : nullptr;
+    message.lpOriginator = &originator;
+}
+
+void OwnedMessage::AddRecip(ULONG recipClass, const char* name)
+{
+    MapiRecipDesc r = {};
+    r.ulRecipClass = recipClass;
+    r.lpszName = name != nullptr ? Text(name) : nullptr;
+    recips.push_back(r);
+}
+
+void OwnedMessage::AddFile(const char* pathName, const char* fileName)
+{
+    MapiFileDesc f = {};
+    f.nPosition = 0xFFFFFFFF;
+    f.lpszPathName = pathName != nullptr ? Text(pathName) : nullptr;
+    f.lpszFileName = fileName != nullptr ? Text(fileName) : nullptr;
+    files.push_back(f);
+}
+
+MapiMessage* OwnedMessage::Done()
+{
+    message.nRecipCount = static_cast<ULONG>(recips.size());
+    message.lpRecips = recips.empty() ? nullptr : recips.data();
+    message.nFileCount = static_cast<ULONG>(files.size());
+    message.lpFiles = files.empty() ? nullptr : files.data();
+    return &message;
+}
+
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : ListDir(folder)) {
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+namespace {
+
+struct Start {
+    HANDLE go;
+    std::function<void()> task;
+};
+
+DWORD WINAPI RunTask(LPVOID param)
+{
+    std::unique_ptr<Start> start(static_cast<Start*>(param));
+    WaitForSingleObject(start->go, INFINITE);
+    start->task();
+    return 0;
+}
+
+} // namespace
+
+std::vector<size_t> RunAllAtOnce(const std::vector<std::function<void()>>& tasks, DWORD timeoutMs)
+{
+    // Left open when a task hangs: that thread still waits on it.
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::vector<HANDLE> threads;
+    for (const auto& task : tasks) {
+        HANDLE thread = CreateThread(nullptr, 0, RunTask, new Start{go, task}, 0, nullptr);
+        if (thread == nullptr)
+            RigFailure("cannot start a thread");
+        threads.push_back(thread);
+    }
+    SetEvent(go);
+    DWORD deadline = GetTickCount() + timeoutMs;
+    std::vector<size_t> stuck;
+    for (size_t i = 0; i < threads.size(); ++i) {
+        if (threads[i] == nullptr)
+            continue;
+        DWORD now = GetTickCount();
+        DWORD left = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+        if (WaitForSingleObject(threads[i], left) != WAIT_OBJECT_0)
+            stuck.push_back(i);
+        CloseHandle(threads[i]);
+    }
+    if (stuck.empty())
+        CloseHandle(go);
+    return stuck;
+}

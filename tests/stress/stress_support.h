@@ -1,0 +1,55 @@
+// What the stress, leak and bad-input tests share: ostrimo.dll loaded as a calling program loads it,
+// a mail room of their own, messages whose every text is owned by the message, and a crowd of
+// callers started together that can be waited for without hanging the test program.
+#pragma once
+#include <windows.h>
+#include <mapi.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+HMODULE Ostrimo();
+LPMAPISENDMAIL OstrimoSendMail();
+FARPROC OstrimoExport(const char* name);
+
+struct MailRoom {
+    std::string root;    // C:\rig\<name>
+    std::string corvenu; // the stand-in's folder, as its setup record names it
+    std::string temp;    // the temporary directory, ending in a backslash
+    std::string staging; // temp, "\", "ostrimotemp"
+    std::string sources; // where attachments come from
+};
+
+// C:\rig\<name>\corvenu with the stand-in (ending at once with code 0), C:\rig\<name>\temp as this
+// process's TMP and TEMP (inherited by the processes it starts), and C:\rig\<name>\src.
+MailRoom PrepareMailRoom(const std::string& name);
+void UseTempDir(const std::string& dirWithBackslash);
+// A file of these bytes in the room's sources; its path.
+std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes);
+
+// A MapiMessage and everything it points to. Texts live in a deque, so their addresses stay put.
+struct OwnedMessage {
+    MapiMessage message = {};
+    MapiRecipDesc originator = {};
+    std::vector<MapiRecipDesc> recips;
+    std::vector<MapiFileDesc> files;
+    std::deque<std::string> texts;
+
+    char* Text(const std::string& text); // a copy owned by the message
+    void SetOriginator(const char* name);
+    void AddRecip(ULONG recipClass, const char* name);
+    void AddFile(const char* pathName, const char* fileName);
+    // Points the message at its records; call after the last Add.
+    MapiMessage* Done();
+};
+
+// The files of a folder whose names start with prefix.
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix);
+
+// Starts every task on a thread of its own, all released at the same moment, and waits for them.
+// Gives the indices of the tasks still running after timeoutMs; those are left running, so a task
+// must own (by shared_ptr) whatever it touches.
+std::vector<size_t> RunAllAtOnce(const std::vector<std::function<void()>>& tasks, DWORD timeoutMs);
