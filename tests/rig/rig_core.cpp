@@ -363,9 +363,15 @@ void InstallCorvenu(const std::string& folder)
 std::vector<CorvenuRun> TakeCorvenuRuns(const std::string& folder)
 {
     std::vector<CorvenuRun> runs;
+    // The log is moved aside before it is read, so that a run that ends meanwhile starts a new log
+    // instead of appending to one that is about to be deleted. A log that a run holds open cannot be
+    // moved: its record is taken next time.
     std::string log = folder + "\\corvenu-runs.log";
-    std::string text = ReadWholeFile(log);
-    DeleteFileA(log.c_str());
+    std::string taken = log + ".taken";
+    if (!MoveFileExA(log.c_str(), taken.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return runs;
+    std::string text = ReadWholeFile(taken);
+    DeleteFileA(taken.c_str());
     size_t at = 0;
     CorvenuRun run = {};
     while (at < text.size()) {
