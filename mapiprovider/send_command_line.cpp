@@ -28,13 +28,14 @@ bool AppendQuotedOption(char* line, size_t capacity, size_t* used, const char* o
 
 } // namespace
 
-char* BuildSendCommandLine(const char* clientExecutable, const char* handOffPath, char* const* stagedPaths,
+char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
                            uint32_t stagedCount)
 {
-    size_t capacity = strlen(clientExecutable) + 1; // and the NUL
-    bool fits = handOffPath != nullptr ? AddLength(&capacity, 1 + kFileOptionLength + 2) &&
+    size_t capacity = 1; // the NUL
+    bool fits = AddLength(&capacity, strlen(installFolder)) && AddLength(&capacity, kExecutableSuffixLength) &&
+                (handOffPath != nullptr ? AddLength(&capacity, 1 + kFileOptionLength + 2) &&
                                              AddLength(&capacity, strlen(handOffPath))
-                                       : AddLength(&capacity, 1 + kSendOptionLength);
+                                       : AddLength(&capacity, 1 + kSendOptionLength));
     for (uint32_t i = 0; fits && i < stagedCount; ++i)
         fits = AddLength(&capacity, 1 + kAttachOptionLength + 2) && AddLength(&capacity, strlen(stagedPaths[i]));
     if (!fits)
@@ -45,7 +46,8 @@ char* BuildSendCommandLine(const char* clientExecutable, const char* handOffPath
         return nullptr;
     size_t used = 0;
     line[0] = '\0';
-    bool whole = AppendText(line, capacity, &used, clientExecutable);
+    bool whole = AppendText(line, capacity, &used, installFolder) &&
+                 AppendText(line, capacity, &used, CORVENU_EXECUTABLE_SUFFIX);
     if (handOffPath != nullptr)
         whole = whole && AppendQuotedOption(line, capacity, &used, OSTRIMO_FILE_OPTION, handOffPath);
     else

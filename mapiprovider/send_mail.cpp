@@ -92,14 +92,14 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
     if (result == SUCCESS_SUCCESS)
         result = StageAttachments(lpMessage, tempDir, &stagedPaths);
     if (result == SUCCESS_SUCCESS) {
-        commandLine = BuildSendCommandLine(executable, handOffPath, stagedPaths, lpMessage->nFileCount);
+        commandLine = BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount);
         if (commandLine == nullptr) {
             // Corvenu will never see the copies, so they do not stay either.
             RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
             result = MAPI_E_INSUFFICIENT_MEMORY;
         }
     }
-    // The copies are no longer needed in memory: the command line holds their paths.
+    // The paths are no longer needed apart: the command line holds them.
     FreeStagedPaths(stagedPaths, lpMessage->nFileCount);
     if (result == SUCCESS_SUCCESS && !RunCorvenu(executable, commandLine))
         result = MAPI_E_FAILURE;

@@ -20,12 +20,12 @@ TEST(ConcurrentSends, SameNameOnManyThreadsGivesDistinctUntouchedCopies)
     std::vector<std::thread> senders;
     for (int i = 0; i < kSenders; ++i) {
         senders.emplace_back([&, i] {
-            MessageSpec spec;
+            MessageFields fields;
             std::string subject = "sender " + std::to_string(i);
-            spec.subject = subject.c_str();
-            spec.files = {{MakeSource(room, "src" + std::to_string(i), "content of sender " + std::to_string(i)), "same.txt"}};
+            fields.subject = subject.c_str();
+            fields.files = {{MakeSource(room, "src" + std::to_string(i), "content of sender " + std::to_string(i)), "same.txt"}};
             BuiltMessage built;
-            BuildMessage(spec, &built);
+            BuildMessage(fields, &built);
             WaitForSingleObject(go, INFINITE);
             results[i] = OstrimoSendMail()(0, 0, &built.message, 0, 0);
         });

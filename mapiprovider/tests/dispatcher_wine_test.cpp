@@ -68,15 +68,15 @@ TEST(Dispatcher, PlatformMapiReachesCorvenuThroughTheRegisteredProvider)
 
     LPMAPISENDMAIL send = reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(GetProcAddress(mapi, "MAPISendMail")));
     ASSERT_NE(send, nullptr);
-    MessageSpec spec;
-    spec.hasOriginator = true;
-    spec.originatorName = "Ann";
-    spec.recips = {{MAPI_CC, "Carl"}, {MAPI_TO, "Bea"}, {MAPI_ORIG, "Ann"}, {MAPI_BCC, "Dan"}, {MAPI_TO, "Eve"}};
-    spec.subject = "Status";
-    spec.body = "Hi all\r\nbye.";
-    spec.files = {{MakeSource(room, "r1", "first report"), "report.doc"}, {MakeSource(room, "r2", "second report"), "report.doc"}};
+    MessageFields fields;
+    fields.hasOriginator = true;
+    fields.originatorName = "Ann";
+    fields.recips = {{MAPI_CC, "Carl"}, {MAPI_TO, "Bea"}, {MAPI_ORIG, "Ann"}, {MAPI_BCC, "Dan"}, {MAPI_TO, "Eve"}};
+    fields.subject = "Status";
+    fields.body = "Hi all\r\nbye.";
+    fields.files = {{MakeSource(room, "r1", "first report"), "report.doc"}, {MakeSource(room, "r2", "second report"), "report.doc"}};
     BuiltMessage built;
-    BuildMessage(spec, &built);
+    BuildMessage(fields, &built);
     TakeBoxes();
     ULONG result = send(0, 0, &built.message, 0, 0);
     EXPECT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS));

@@ -7,21 +7,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 void SendOne(const MailRoom& room, int n)
 {
-    MessageSpec spec;
-    spec.hasOriginator = true;
-    spec.originatorName = "Ann";
-    spec.recips = {{MAPI_TO, "Bea"}, {MAPI_CC, "Carl"}};
-    spec.subject = "round";
-    spec.body = "body";
-    spec.files = {{MakeSource(room, "a.txt", "attachment " + std::to_string(n)), "a.txt"},
+    MessageFields fields;
+    fields.hasOriginator = true;
+    fields.originatorName = "Ann";
+    fields.recips = {{MAPI_TO, "Bea"}, {MAPI_CC, "Carl"}};
+    fields.subject = "round";
+    fields.body = "body";
+    fields.files = {{MakeSource(room, "a.txt", "attachment " + std::to_string(n)), "a.txt"},
                   {MakeSource(room, "b.txt", "b"), "b.txt"}};
     BuiltMessage built;
-    BuildMessage(spec, &built);
+    BuildMessage(fields, &built);
     EXPECT_EQ(OstrimoSendMail()(0, 0, &built.message, 0, 0), static_cast<ULONG>(SUCCESS_SUCCESS)) << "send " << n;
+}
+
+// The rig's watcher thread takes short-lived blocks of the process heap while it looks for boxes:
+// the least of a few readings is the heap at rest.
+size_t SettledHeapBytes()
+{
+    size_t least = ProcessHeapBytesInUse();
+    for (int i = 0; i < 20; ++i) {
+        Sleep(5);
+        least = std::min(least, ProcessHeapBytesInUse());
+    }
+    return least;
 }
 
 } // namespace
@@ -34,14 +48,17 @@ TEST(LongRun, HandlesAndHeapDoNotGrow)
     for (int n = 0; n < 3; ++n)
         SendOne(room, n);
     TakeCorvenuRuns(room.corvenu);
+    // Set up before the first reading: its own first steps take memory of the platform's.
+    OstrimoHeapWatch ownBlocks;
     const size_t handlesBefore = CountOpenHandles();
-    const size_t heapBefore = ProcessHeapBytesInUse();
+    const size_t heapBefore = SettledHeapBytes();
 
     for (int n = 0; n < kSends; ++n)
         SendOne(room, n);
 
     const size_t handlesAfter = CountOpenHandles();
-    const size_t heapAfter = ProcessHeapBytesInUse();
+    const size_t heapAfter = SettledHeapBytes();
+    EXPECT_EQ(ownBlocks.LiveBlocks(), 0u) << "blocks of ostrimo.dll's own not given back";
     EXPECT_EQ(TakeCorvenuRuns(room.corvenu).size(), static_cast<size_t>(kSends));
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_EQ(handlesAfter, handlesBefore + kSends)

@@ -9,38 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 
 namespace {
 
 // ---- Replacements for ostrimo.dll's imports ----
-
-// Every heap block ostrimo.dll takes, and the first allocation that is to fail (0: none).
-CRITICAL_SECTION g_heapLock;
-std::set<LPVOID> g_liveBlocks;
-LONG g_allocations = 0;
-LONG g_failAllocationFrom = 0;
-
-LPVOID WINAPI CountingHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes)
-{
-    LONG n = InterlockedIncrement(&g_allocations);
-    if (g_failAllocationFrom != 0 && n >= g_failAllocationFrom)
-        return nullptr;
-    LPVOID block = HeapAlloc(heap, flags, bytes);
-    EnterCriticalSection(&g_heapLock);
-    g_liveBlocks.insert(block);
-    LeaveCriticalSection(&g_heapLock);
-    return block;
-}
-
-BOOL WINAPI CountingHeapFree(HANDLE heap, DWORD flags, LPVOID block)
-{
-    EnterCriticalSection(&g_heapLock);
-    size_t known = g_liveBlocks.erase(block);
-    LeaveCriticalSection(&g_heapLock);
-    EXPECT_EQ(known, 1u) << "freed a block it never took, or twice";
-    return HeapFree(heap, flags, block);
-}
 
 DWORD WINAPI FailingGetTempPathA(DWORD, LPSTR)
 {
@@ -86,7 +58,7 @@ HANDLE g_lockedSource = INVALID_HANDLE_VALUE;
 
 struct Scene {
     MailRoom room;
-    MessageSpec spec;
+    MessageFields fields;
     std::string named; // the path or name the message is to name
 };
 
@@ -118,7 +90,7 @@ void NoInstallFolderValue(Scene*)
 
 void FirstAllocationFails(Scene*)
 {
-    g_failAllocationFrom = 1;
+    FailOstrimoAllocationsFrom(1);
 }
 
 void TempDirMissing(Scene* s)
@@ -143,32 +115,32 @@ void WriteRefused(Scene*)
 
 void NullPathName(Scene* s)
 {
-    s->spec.files.push_back({kNullText, "b.txt"});
+    s->fields.files.push_back({kNullText, "b.txt"});
     s->named = "b.txt";
 }
 
 void MissingSource(Scene* s)
 {
     s->named = s->room.sources + "\\missing.doc";
-    s->spec.files.push_back({s->named, "m.doc"});
+    s->fields.files.push_back({s->named, "m.doc"});
 }
 
 void UnreadableSource(Scene* s)
 {
     s->named = MakeSource(s->room, "locked.doc", "locked");
     g_lockedSource = CreateFileA(s->named.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    s->spec.files.push_back({s->named, "locked.doc"});
+    s->fields.files.push_back({s->named, "locked.doc"});
 }
 
 void StagingFolderIsAFile(Scene* s)
 {
     WriteWholeFile(s->room.staging, "not a folder");
-    s->named = s->spec.files[0].first;
+    s->named = s->fields.files[0].first;
 }
 
 void CopyDiskFull(Scene* s)
 {
-    s->named = s->spec.files[0].first;
+    s->named = s->fields.files[0].first;
 }
 
 void CorvenuMissing(Scene* s)
@@ -206,22 +178,10 @@ const FailureCase kCases[] = {
      MAPI_E_ATTACHMENT_WRITE_FAILURE, "ostrimo Attachment Copy False: ", false},
 };
 
-struct HeapWatch {
-    ImportPatch alloc{"KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(CountingHeapAlloc)};
-    ImportPatch free{"KERNEL32.dll", "HeapFree", reinterpret_cast<void*>(CountingHeapFree)};
-    HeapWatch()
-    {
-        g_allocations = 0;
-        g_failAllocationFrom = 0;
-        g_liveBlocks.clear();
-    }
-    ~HeapWatch() { g_failAllocationFrom = 0; }
-};
-
-ULONG SendBuilt(const MessageSpec& spec, void (*tamper)(MapiMessage*) = nullptr)
+ULONG SendBuilt(const MessageFields& fields, void (*tamper)(MapiMessage*) = nullptr)
 {
     BuiltMessage built;
-    BuildMessage(spec, &built);
+    BuildMessage(fields, &built);
     if (tamper != nullptr)
         tamper(&built.message);
     return OstrimoSendMail()(0, 0, &built.message, 0, 0);
@@ -232,21 +192,16 @@ Scene FullScene(const std::string& name)
 {
     Scene s;
     s.room = PrepareMailRoom(name);
-    s.spec.subject = "Status";
-    s.spec.recips = {{MAPI_TO, "Bea"}};
-    s.spec.body = "body";
-    s.spec.files = {{MakeSource(s.room, "first.txt", "first"), "first.txt"}};
+    s.fields.subject = "Status";
+    s.fields.recips = {{MAPI_TO, "Bea"}};
+    s.fields.body = "body";
+    s.fields.files = {{MakeSource(s.room, "first.txt", "first"), "first.txt"}};
     return s;
 }
 
 } // namespace
 
-class SendFailures : public testing::Test {
-protected:
-    static void SetUpTestSuite() { InitializeCriticalSection(&g_heapLock); }
-};
-
-TEST_F(SendFailures, EachStopsBeforeCorvenuWithItsCodeOneMessageAndNothingLeft)
+TEST(SendFailures, EachStopsBeforeCorvenuWithItsCodeOneMessageAndNothingLeft)
 {
     for (const auto& c : kCases) {
         Scene scene = FullScene("fail\\case");
@@ -254,15 +209,15 @@ TEST_F(SendFailures, EachStopsBeforeCorvenuWithItsCodeOneMessageAndNothingLeft)
         ULONG result;
         std::vector<std::string> stagingBefore;
         {
-            HeapWatch heap;
+            OstrimoHeapWatch heap;
             c.arrange(&scene);
             stagingBefore = ListDir(scene.room.staging);
             std::unique_ptr<ImportPatch> patch;
             if (c.importName != nullptr)
                 patch.reset(new ImportPatch(c.importDll, c.importName, c.replacement));
             TakeBoxes();
-            result = SendBuilt(scene.spec);
-            EXPECT_TRUE(g_liveBlocks.empty()) << c.what << ": " << g_liveBlocks.size() << " heap blocks left";
+            result = SendBuilt(scene.fields);
+            EXPECT_EQ(heap.LiveBlocks(), 0u) << c.what << ": heap blocks left";
         }
         if (g_lockedSource != INVALID_HANDLE_VALUE) {
             CloseHandle(g_lockedSource);
@@ -284,18 +239,18 @@ TEST_F(SendFailures, EachStopsBeforeCorvenuWithItsCodeOneMessageAndNothingLeft)
     }
 }
 
-TEST_F(SendFailures, CopiesAlreadyMadeByTheCallAreRemovedOnlyThose)
+TEST(SendFailures, CopiesAlreadyMadeByTheCallAreRemovedOnlyThose)
 {
     Scene s = FullScene("fail\\undo");
     // Another send's copies, one of which shares the failing attachment's name.
     CreateDirectoryA(s.room.staging.c_str(), nullptr);
     WriteWholeFile(s.room.staging + "\\other.txt", "another send");
     WriteWholeFile(s.room.staging + "\\m.doc", "another send");
-    s.spec.files.push_back({MakeSource(s.room, "second.txt", "second"), "second.txt"});
+    s.fields.files.push_back({MakeSource(s.room, "second.txt", "second"), "second.txt"});
     std::string missing = s.room.sources + "\\missing.doc";
-    s.spec.files.push_back({missing, "m.doc"});
+    s.fields.files.push_back({missing, "m.doc"});
     TakeBoxes();
-    EXPECT_EQ(SendBuilt(s.spec), static_cast<ULONG>(MAPI_E_ATTACHMENT_NOT_FOUND));
+    EXPECT_EQ(SendBuilt(s.fields), static_cast<ULONG>(MAPI_E_ATTACHMENT_NOT_FOUND));
     std::vector<BoxSeen> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "ostrimo Attachment Not Found: " + missing);
@@ -303,11 +258,11 @@ TEST_F(SendFailures, CopiesAlreadyMadeByTheCallAreRemovedOnlyThose)
     EXPECT_EQ(ReadWholeFile(s.room.staging + "\\m.doc"), "another send");
 }
 
-TEST_F(SendFailures, ANullFileArrayWithACountIsNotFound)
+TEST(SendFailures, ANullFileArrayWithACountIsNotFound)
 {
     Scene s = FullScene("fail\\nofiles");
     TakeBoxes();
-    ULONG result = SendBuilt(s.spec, [](MapiMessage* m) { m->lpFiles = nullptr; });
+    ULONG result = SendBuilt(s.fields, [](MapiMessage* m) { m->lpFiles = nullptr; });
     EXPECT_EQ(result, static_cast<ULONG>(MAPI_E_ATTACHMENT_NOT_FOUND));
     std::vector<BoxSeen> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -316,19 +271,19 @@ TEST_F(SendFailures, ANullFileArrayWithACountIsNotFound)
     EXPECT_TRUE(TakeCorvenuRuns(s.room.corvenu).empty());
 }
 
-TEST_F(SendFailures, MessagesWithNothingBehindTheirPointersAreRefusedSilently)
+TEST(SendFailures, MessagesWithNothingBehindTheirPointersAreRefusedSilently)
 {
     Scene s = FullScene("fail\\null");
     TakeBoxes();
     EXPECT_EQ(OstrimoSendMail()(0, 0, nullptr, 0, 0), static_cast<ULONG>(MAPI_E_FAILURE)) << "null lpMessage";
-    EXPECT_EQ(SendBuilt(s.spec, [](MapiMessage* m) { m->lpRecips = nullptr; }), static_cast<ULONG>(MAPI_E_FAILURE))
+    EXPECT_EQ(SendBuilt(s.fields, [](MapiMessage* m) { m->lpRecips = nullptr; }), static_cast<ULONG>(MAPI_E_FAILURE))
         << "a recipient count without records";
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_TRUE(ListDir(s.room.temp).empty());
     EXPECT_TRUE(TakeCorvenuRuns(s.room.corvenu).empty());
 }
 
-TEST_F(SendFailures, NoFreeNameWhenNoNumberedCandidateFits)
+TEST(SendFailures, NoFreeNameWhenNoNumberedCandidateFits)
 {
     // A temporary directory so long that the first target has 256 bytes: "(0)" to "(9)" give 259,
     // and "(10)" would not fit.
@@ -346,12 +301,12 @@ TEST_F(SendFailures, NoFreeNameWhenNoNumberedCandidateFits)
         taken.push_back(base + "(" + std::to_string(i) + ").txt");
     for (const std::string& name : taken)
         WriteWholeFile(s.room.staging + "\\" + name, "taken");
-    s.spec.files = {{MakeSource(s.room, "src.txt", "mine"), base + ".txt"}};
+    s.fields.files = {{MakeSource(s.room, "src.txt", "mine"), base + ".txt"}};
     TakeBoxes();
-    EXPECT_EQ(SendBuilt(s.spec), static_cast<ULONG>(MAPI_E_ATTACHMENT_WRITE_FAILURE));
+    EXPECT_EQ(SendBuilt(s.fields), static_cast<ULONG>(MAPI_E_ATTACHMENT_WRITE_FAILURE));
     std::vector<BoxSeen> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "ostrimo Attachment Copy False: " + s.spec.files[0].first);
+    EXPECT_EQ(boxes[0].text, "ostrimo Attachment Copy False: " + s.fields.files[0].first);
     EXPECT_EQ(ListDir(s.room.staging).size(), taken.size());
     for (const std::string& name : ListDir(s.room.staging))
         EXPECT_EQ(ReadWholeFile(s.room.staging + "\\" + name), "taken") << name;
@@ -359,21 +314,21 @@ TEST_F(SendFailures, NoFreeNameWhenNoNumberedCandidateFits)
     EXPECT_TRUE(NamesStartingWith(temp, "vtr").empty());
 }
 
-TEST_F(SendFailures, EveryAllocationThatFailsGivesInsufficientMemoryAndLeavesNothing)
+TEST(SendFailures, EveryAllocationThatFailsGivesInsufficientMemoryAndLeavesNothing)
 {
     // The folder text, the program path, the hand-off path, the array, two staged paths, the line.
     for (LONG failFrom = 2; failFrom <= 7; ++failFrom) {
         Scene s = FullScene("fail\\memory");
-        s.spec.files.push_back({MakeSource(s.room, "second.txt", "second"), "second.txt"});
+        s.fields.files.push_back({MakeSource(s.room, "second.txt", "second"), "second.txt"});
         ULONG result;
         LONG allocations;
         {
-            HeapWatch heap;
-            g_failAllocationFrom = failFrom;
+            OstrimoHeapWatch heap;
+            FailOstrimoAllocationsFrom(failFrom);
             TakeBoxes();
-            result = SendBuilt(s.spec);
-            allocations = g_allocations;
-            EXPECT_TRUE(g_liveBlocks.empty()) << "failing from " << failFrom << ": heap blocks left";
+            result = SendBuilt(s.fields);
+            allocations = heap.Allocations();
+            EXPECT_EQ(heap.LiveBlocks(), 0u) << "failing from " << failFrom << ": heap blocks left";
         }
         EXPECT_EQ(result, static_cast<ULONG>(MAPI_E_INSUFFICIENT_MEMORY)) << "failing from allocation " << failFrom;
         EXPECT_EQ(allocations, failFrom) << "nothing is taken after the failure";
@@ -384,7 +339,7 @@ TEST_F(SendFailures, EveryAllocationThatFailsGivesInsufficientMemoryAndLeavesNot
     }
 }
 
-TEST_F(SendFailures, CorvenuThatCannotBeStartedIsReportedAfterwardsPausedAndCleanedUp)
+TEST(SendFailures, CorvenuThatCannotBeStartedIsReportedAfterwardsPausedAndCleanedUp)
 {
     Scene s = FullScene("fail\\start");
     CorvenuMissing(&s);
@@ -392,11 +347,11 @@ TEST_F(SendFailures, CorvenuThatCannotBeStartedIsReportedAfterwardsPausedAndClea
     ULONG result;
     LONGLONG called = Now(), returned;
     {
-        HeapWatch heap;
+        OstrimoHeapWatch heap;
         TakeBoxes();
-        result = SendBuilt(s.spec);
+        result = SendBuilt(s.fields);
         returned = Now();
-        EXPECT_TRUE(g_liveBlocks.empty());
+        EXPECT_EQ(heap.LiveBlocks(), 0u);
     }
     std::vector<DeleteSeen> deletes = TakeDeletes();
     WatchDeletes(false);

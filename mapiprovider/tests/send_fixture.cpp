@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 const char kNullText[] = "\x01";
 
 HMODULE Ostrimo()
@@ -62,19 +64,19 @@ char* KeepFileText(BuiltMessage* built, const std::string& text)
 
 } // namespace
 
-void BuildMessage(const MessageSpec& spec, BuiltMessage* built)
+void BuildMessage(const MessageFields& fields, BuiltMessage* built)
 {
     built->originator.ulRecipClass = MAPI_ORIG;
-    built->originator.lpszName = Keep(built, spec.originatorName);
+    built->originator.lpszName = Keep(built, fields.originatorName);
     built->originator.lpszAddress = Keep(built, "SMTP:never@read.example");
-    for (const auto& r : spec.recips) {
+    for (const auto& r : fields.recips) {
         MapiRecipDesc d = {};
         d.ulRecipClass = r.first;
         d.lpszName = Keep(built, r.second);
         d.lpszAddress = Keep(built, "SMTP:never@read.example");
         built->recips.push_back(d);
     }
-    for (const auto& f : spec.files) {
+    for (const auto& f : fields.files) {
         MapiFileDesc d = {};
         d.nPosition = 0xFFFFFFFF;
         d.lpszPathName = KeepFileText(built, f.first);
@@ -83,9 +85,9 @@ void BuildMessage(const MessageSpec& spec, BuiltMessage* built)
     }
     MapiMessage& m = built->message;
     m = MapiMessage();
-    m.lpszSubject = Keep(built, spec.subject);
-    m.lpszNoteText = Keep(built, spec.body);
-    m.lpOriginator = spec.hasOriginator ? &built->originator : nullptr;
+    m.lpszSubject = Keep(built, fields.subject);
+    m.lpszNoteText = Keep(built, fields.body);
+    m.lpOriginator = fields.hasOriginator ? &built->originator : nullptr;
     m.nRecipCount = static_cast<ULONG>(built->recips.size());
     m.lpRecips = built->recips.empty() ? nullptr : built->recips.data();
     m.nFileCount = static_cast<ULONG>(built->files.size());
@@ -173,4 +175,75 @@ ImportPatch::~ImportPatch()
 {
     if (previous != nullptr)
         PatchImport(Ostrimo(), dll, function, previous);
+}
+
+namespace {
+
+CRITICAL_SECTION* HeapLockOfWatch()
+{
+    static CRITICAL_SECTION lock;
+    static bool ready = (InitializeCriticalSection(&lock), true);
+    (void)ready;
+    return &lock;
+}
+
+std::set<LPVOID> g_liveBlocks;
+LONG g_allocations = 0;
+LONG g_failAllocationFrom = 0;
+
+LPVOID WINAPI CountingHeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes)
+{
+    LONG n = InterlockedIncrement(&g_allocations);
+    if (g_failAllocationFrom != 0 && n >= g_failAllocationFrom)
+        return nullptr;
+    LPVOID block = HeapAlloc(heap, flags, bytes);
+    EnterCriticalSection(HeapLockOfWatch());
+    g_liveBlocks.insert(block);
+    LeaveCriticalSection(HeapLockOfWatch());
+    return block;
+}
+
+BOOL WINAPI CountingHeapFree(HANDLE heap, DWORD flags, LPVOID block)
+{
+    EnterCriticalSection(HeapLockOfWatch());
+    size_t known = g_liveBlocks.erase(block);
+    LeaveCriticalSection(HeapLockOfWatch());
+    EXPECT_EQ(known, 1u) << "freed a block it never took, or twice";
+    return HeapFree(heap, flags, block);
+}
+
+} // namespace
+
+OstrimoHeapWatch::OstrimoHeapWatch()
+    : alloc("KERNEL32.dll", "HeapAlloc", reinterpret_cast<void*>(CountingHeapAlloc)),
+      free("KERNEL32.dll", "HeapFree", reinterpret_cast<void*>(CountingHeapFree))
+{
+    EnterCriticalSection(HeapLockOfWatch());
+    g_liveBlocks.clear();
+    LeaveCriticalSection(HeapLockOfWatch());
+    g_allocations = 0;
+    g_failAllocationFrom = 0;
+}
+
+OstrimoHeapWatch::~OstrimoHeapWatch()
+{
+    g_failAllocationFrom = 0;
+}
+
+size_t OstrimoHeapWatch::LiveBlocks() const
+{
+    EnterCriticalSection(HeapLockOfWatch());
+    size_t live = g_liveBlocks.size();
+    LeaveCriticalSection(HeapLockOfWatch());
+    return live;
+}
+
+long OstrimoHeapWatch::Allocations() const
+{
+    return g_allocations;
+}
+
+void FailOstrimoAllocationsFrom(long n)
+{
+    g_failAllocationFrom = n;
 }

@@ -26,7 +26,7 @@ MailRoom PrepareMailRoom(const std::string& name);
 std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes);
 void UseTempDir(const std::string& dirWithBackslash);
 
-struct MessageSpec {
+struct MessageFields {
     bool hasOriginator = false;
     const char* originatorName = nullptr;
     std::vector<std::pair<ULONG, const char*>> recips; // class, name
@@ -43,9 +43,9 @@ struct BuiltMessage {
     std::deque<std::string> texts;
     MapiMessage message = {};
 };
-void BuildMessage(const MessageSpec& spec, BuiltMessage* built);
+void BuildMessage(const MessageFields& fields, BuiltMessage* built);
 
-// Marks a null text in MessageSpec::files.
+// Marks a null text in MessageFields::files.
 extern const char kNullText[];
 
 // Files in a folder whose names start with prefix.
@@ -72,3 +72,15 @@ struct ImportPatch {
     ImportPatch(const ImportPatch&) = delete;
     ImportPatch& operator=(const ImportPatch&) = delete;
 };
+
+// Counts the heap blocks ostrimo.dll takes and gives back through its imports while it lives, and
+// can make its allocations fail from the n-th on (FailOstrimoAllocationsFrom; 0: none).
+struct OstrimoHeapWatch {
+    ImportPatch alloc;
+    ImportPatch free;
+    OstrimoHeapWatch();
+    ~OstrimoHeapWatch();
+    size_t LiveBlocks() const;
+    long Allocations() const;
+};
+void FailOstrimoAllocationsFrom(long n);

@@ -20,10 +20,10 @@ struct SendOutcome {
     std::vector<BoxSeen> boxes;
 };
 
-SendOutcome Send(const MailRoom& room, const MessageSpec& spec, ULONG_PTR uiParam = 0, FLAGS flags = 0)
+SendOutcome Send(const MailRoom& room, const MessageFields& fields, ULONG_PTR uiParam = 0, FLAGS flags = 0)
 {
     BuiltMessage built;
-    BuildMessage(spec, &built);
+    BuildMessage(fields, &built);
     TakeBoxes();
     SendOutcome o;
     o.calledAt = Now();
@@ -58,9 +58,9 @@ std::string Line(const MailRoom& room, const std::string& handOffPath, const std
     return line;
 }
 
-MessageSpec WorkedExample()
+MessageFields WorkedExample()
 {
-    MessageSpec s;
+    MessageFields s;
     s.hasOriginator = true;
     s.originatorName = "Ann";
     s.recips = {{MAPI_CC, "Carl"}, {MAPI_TO, "Bea"}, {MAPI_ORIG, "Ann"}, {MAPI_BCC, "Dan"}, {MAPI_TO, "Eve"}};
@@ -71,14 +71,14 @@ MessageSpec WorkedExample()
 
 struct ThreadedSend {
     const MailRoom* room;
-    MessageSpec spec;
+    MessageFields fields;
     SendOutcome outcome;
 };
 
 DWORD WINAPI RunThreadedSend(LPVOID param)
 {
     ThreadedSend* call = static_cast<ThreadedSend*>(param);
-    call->outcome = Send(*call->room, call->spec);
+    call->outcome = Send(*call->room, call->fields);
     return 0;
 }
 
@@ -91,10 +91,10 @@ TEST(SendMail, WorkedExampleReachesCorvenuAndTheFileGoesAfterItsExit)
     MailRoom room = PrepareMailRoom("send\\worked");
     const char bytes[] = "PK\x03\x04 binary\0data\r\n";
     const std::string content(bytes, sizeof bytes - 1);
-    MessageSpec spec = WorkedExample();
-    spec.files = {{MakeSource(room, "r.doc", content), "report.doc"}};
+    MessageFields fields = WorkedExample();
+    fields.files = {{MakeSource(room, "r.doc", content), "report.doc"}};
     WatchDeletes(true);
-    SendOutcome o = Send(room, spec);
+    SendOutcome o = Send(room, fields);
     std::vector<DeleteSeen> deletes = TakeDeletes();
     WatchDeletes(false);
 
@@ -136,10 +136,10 @@ TEST(SendMail, CallerIsBlockedWhileCorvenuRunsEvenWhenItEndsWith259)
     for (const auto& c : cases) {
         MailRoom room = PrepareMailRoom("send\\blocked");
         SetCorvenuBehaviour(room.corvenu, c.runMs, c.exitCode);
-        MessageSpec spec;
-        spec.subject = "s";
+        MessageFields fields;
+        fields.subject = "s";
         // On a thread of its own, so that a caller that is never released fails the test, not the run.
-        ThreadedSend call = {&room, spec, {}};
+        ThreadedSend call = {&room, fields, {}};
         HANDLE thread = CreateThread(nullptr, 0, RunThreadedSend, &call, 0, nullptr);
         ASSERT_NE(thread, nullptr);
         bool released = WaitForSingleObject(thread, 15000) == WAIT_OBJECT_0;
@@ -184,14 +184,14 @@ TEST(SendMail, HandOffFileEdgeCases)
     };
     for (const auto& c : cases) {
         MailRoom room = PrepareMailRoom("send\\handoff");
-        MessageSpec spec;
-        spec.hasOriginator = c.hasOriginator;
-        spec.originatorName = c.originatorName;
-        spec.recips = c.recips;
-        spec.subject = c.subject;
-        spec.body = c.body;
-        spec.files = {{MakeSource(room, "a.txt", "attached"), "a.txt"}};
-        SendOutcome o = Send(room, spec);
+        MessageFields fields;
+        fields.hasOriginator = c.hasOriginator;
+        fields.originatorName = c.originatorName;
+        fields.recips = c.recips;
+        fields.subject = c.subject;
+        fields.body = c.body;
+        fields.files = {{MakeSource(room, "a.txt", "attached"), "a.txt"}};
+        SendOutcome o = Send(room, fields);
         EXPECT_EQ(o.result, static_cast<ULONG>(SUCCESS_SUCCESS)) << c.what;
         ASSERT_EQ(o.runs.size(), 1u) << c.what;
         const CorvenuRun& run = o.runs[0];
@@ -233,9 +233,9 @@ TEST(SendMail, StagedCopiesGetFreeNamesAndEarlierOnesStay)
     };
     std::vector<std::string> all;
     for (const auto& s : sends) {
-        MessageSpec spec;
-        spec.files = s.files;
-        SendOutcome o = Send(room, spec);
+        MessageFields fields;
+        fields.files = s.files;
+        SendOutcome o = Send(room, fields);
         EXPECT_EQ(o.result, static_cast<ULONG>(SUCCESS_SUCCESS)) << s.what;
         EXPECT_TRUE(o.boxes.empty()) << s.what;
         ASSERT_EQ(o.runs.size(), 1u) << s.what;
@@ -261,10 +261,10 @@ TEST(SendMail, ADotInATempFolderNameIsNoExtension)
     room.temp = FreshDir("send\\dot\\TMP.1") + "\\";
     room.staging = room.temp + "\\ostrimotemp";
     UseTempDir(room.temp);
-    MessageSpec spec;
+    MessageFields fields;
     std::string source = MakeSource(room, "r", "r");
-    spec.files = {{source, "README"}, {source, "README"}};
-    SendOutcome o = Send(room, spec);
+    fields.files = {{source, "README"}, {source, "README"}};
+    SendOutcome o = Send(room, fields);
     ASSERT_EQ(o.runs.size(), 1u);
     EXPECT_EQ(o.runs[0].commandLine, Line(room, "", {"README", "README(0)"}));
     EXPECT_NE(o.runs[0].commandLine.find("TMP.1\\\\ostrimotemp\\README(0)\""), std::string::npos);
@@ -282,9 +282,9 @@ TEST(SendMail, WithoutAttachmentsTheStagingFolderIsStillMade)
         MailRoom room = PrepareMailRoom("send\\nofiles");
         if (c.folderThere)
             CreateDirectoryA(room.staging.c_str(), nullptr);
-        MessageSpec spec;
-        spec.subject = c.subject;
-        SendOutcome o = Send(room, spec);
+        MessageFields fields;
+        fields.subject = c.subject;
+        SendOutcome o = Send(room, fields);
         EXPECT_EQ(o.result, static_cast<ULONG>(SUCCESS_SUCCESS)) << c.what;
         ASSERT_EQ(o.runs.size(), 1u) << c.what;
         std::string handOff = o.runs[0].handed.empty() ? "" : o.runs[0].handed[0].path;
@@ -305,8 +305,8 @@ TEST(SendMail, AnInstallFolderWithBlanksStartsCorvenuItselfNeverAShorterPath)
     SetCorvenuBehaviour(folder, 0, 0);
     CopyInto(BinDir() + "\\corvenu_standin.exe", "C:\\rig\\send\\blanks\\Program.exe");
     room.corvenu = folder;
-    MessageSpec spec;
-    SendOutcome o = Send(room, spec);
+    MessageFields fields;
+    SendOutcome o = Send(room, fields);
     EXPECT_EQ(o.result, static_cast<ULONG>(SUCCESS_SUCCESS));
     ASSERT_EQ(o.runs.size(), 1u);
     EXPECT_EQ(o.runs[0].commandLine, folder + "\\corvenu.exe /send:") << "the program path stays unquoted";
@@ -323,9 +323,9 @@ TEST(SendMail, ParentWindowSessionAndFlagsChangeNothing)
         FLAGS flags;
     } cases[] = {{reinterpret_cast<ULONG_PTR>(window), 0}, {0, 0xFFFFFFFF}, {reinterpret_cast<ULONG_PTR>(window), MAPI_DIALOG}};
     for (const auto& c : cases) {
-        MessageSpec spec;
-        spec.subject = "s";
-        SendOutcome o = Send(room, spec, c.uiParam, c.flags);
+        MessageFields fields;
+        fields.subject = "s";
+        SendOutcome o = Send(room, fields, c.uiParam, c.flags);
         EXPECT_EQ(o.result, static_cast<ULONG>(SUCCESS_SUCCESS)) << c.flags;
         EXPECT_EQ(o.runs.size(), 1u) << c.flags;
         EXPECT_TRUE(o.boxes.empty()) << c.flags;
