@@ -105,6 +105,8 @@ TEST_F(Entry, UnquotedProgramPathEndsAtTheFirstControlByteOrBlank)
     // A control byte ends an unquoted name too; the program itself is named apart from the line here.
     ExpectRun(exe + "\x01-install", {"", Seen::Register, ""}, exe.c_str());
     ExpectRun(exe + "\x1F\x01-uninstall", {"", Seen::Unregister, ""}, exe.c_str());
+    // An empty line has no text after a name either: it is an empty link.
+    ExpectRun("", {"", Seen::Link, ""}, exe.c_str());
 }
 
 TEST_F(Entry, ProgramNameInQuotesMayHoldBlanksAndEndWithoutAClosingQuote)

@@ -90,13 +90,14 @@ TEST_F(InProcess, NoHandleOrBlockOutlivesALinkRun)
         c.prepare(empty);
         HandLinkToClient("/mailto:warm up");
         TakeBoxes();
-        WaitForCorvenuRuns(kCorvenu, c.starts ? 1 : 0, 10000);
+        if (c.starts)
+            WaitForCorvenuRuns(kCorvenu, 1);
         const size_t handles = CountOpenHandles();
         EXPECT_EQ(HandLinkToClient("/mailto:a b"), 0) << c.what;
         EXPECT_EQ(CountOpenHandles(), handles) << c.what;
         EXPECT_EQ(LiveAllocations(), 0u) << c.what;
         EXPECT_EQ(TakeBoxes().size(), c.starts ? 0u : 1u) << c.what;
-        EXPECT_EQ(WaitForCorvenuRuns(kCorvenu, c.starts ? 1 : 0, c.starts ? 10000 : 300).size(), c.starts ? 1u : 0u) << c.what;
+        EXPECT_EQ((c.starts ? WaitForCorvenuRuns(kCorvenu, 1) : RunsAfterGrace(kCorvenu)).size(), c.starts ? 1u : 0u) << c.what;
     }
 }
 

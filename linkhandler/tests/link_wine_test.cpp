@@ -156,22 +156,3 @@ TEST_F(Link, AFailedStartIsToldWithTheWholeCommandLineAsCaption)
     RunWithLink("/mailto:a b#c");
     ExpectOnlyBox(TakeBoxes(), "Vantrel Execute False", empty + "\\corvenu.exe /mailto:a%20b%23c", "missing corvenu.exe");
 }
-
-TEST_F(Link, ZZStress)
-{
-    InstallCorvenu(kCorvenu);
-    int lost = 0;
-    for (int i = 0; i < 60; ++i) {
-        DWORD t0 = GetTickCount();
-        RunWithLink("/mailto:x" + std::to_string(i));
-        DWORD t1 = GetTickCount();
-        std::vector<CorvenuRun> runs = WaitForCorvenuRuns(kCorvenu, 1, 30000);
-        DWORD t2 = GetTickCount();
-        std::vector<BoxSeen> boxes = TakeBoxes();
-        if (runs.size() != 1 || t2 - t1 > 2000) {
-            ++lost;
-            printf("run %d: vantrel %lu ms, wait %lu ms, runs %u boxes %u\n", i, t1 - t0, t2 - t1, (unsigned)runs.size(), (unsigned)boxes.size());
-        }
-    }
-    printf("slow or lost: %d\n", lost);
-}
