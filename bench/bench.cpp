@@ -5,6 +5,7 @@
 #include <mapi.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -129,6 +130,33 @@ void MakeFile(const std::string& path, size_t bytes)
     CloseHandle(file);
 }
 
+// Starts Corvenu as a send does, without waiting for its end: the reference's own process start.
+void StartCorvenu()
+{
+    std::string line = std::string(kCorvenu) + "\\corvenu.exe /send:";
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
+        RigFailure("cannot start Corvenu");
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+// Call to Corvenu's start for a send without attachments: the fixed cost that the name-search
+// figures leave out.
+double FixedCostToStart()
+{
+    std::vector<MapiFileDesc> none;
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        LONGLONG start = Now();
+        Send(none);
+        times.push_back(Ms(OnlyRun().startedAt - start));
+    }
+    return Median(times);
+}
+
 void StagingThroughput(const std::string& staging)
 {
     const int count = 4;
@@ -149,22 +177,25 @@ void StagingThroughput(const std::string& staging)
         LONGLONG start = Now();
         Send(files);
         staged.push_back(Ms(OnlyRun().startedAt - start));
+        // The reference copies the same files and starts Corvenu too, so that both sides pay for a
+        // process start right after writing the copies.
         std::string target = FreshDir("bench\\plain");
         start = Now();
         for (int i = 0; i < count; ++i)
             CopyFileA(paths[i].c_str(), (target + "\\" + names[i]).c_str(), TRUE);
-        plain.push_back(Ms(Now() - start));
+        StartCorvenu();
+        plain.push_back(Ms(OnlyRun().startedAt - start));
     }
     RemoveTree(staging);
     RemoveTree(source);
     RemoveTree("C:\\rig\\bench\\plain");
     double mb = count * static_cast<double>(size) / (1 << 20);
     double s = Median(staged), p = Median(plain);
-    printf("| staging throughput, %d x %u MiB (median of 5) | MAPISendMail %.0f MiB/s (%.0f ms to Corvenu's start) | plain CopyFileA %.0f MiB/s (%.0f ms); provider at %.0f%% | at least 95%% |\n",
-           count, static_cast<unsigned>(size >> 20), mb / (s / 1000), s, mb / (p / 1000), p, 100.0 * p / s);
+    printf("| staging throughput, %d x %u MiB, call to Corvenu's start (median of 5) | MAPISendMail %.0f ms (%.0f MiB/s) | plain CopyFileA and a start of Corvenu %.0f ms (%.0f MiB/s); provider at %.0f%% | at least 95%% |\n",
+           count, static_cast<unsigned>(size >> 20), s, mb / (s / 1000), p, mb / (p / 1000), 100.0 * p / s);
 }
 
-void NameSearch(const std::string& staging)
+void NameSearch(const std::string& staging, double fixedCost)
 {
     std::string source = FreshDir("bench\\names");
     std::string path = source + "\\report.doc";
@@ -186,11 +217,11 @@ void NameSearch(const std::string& staging)
             times.push_back(Ms(OnlyRun().startedAt - start));
         }
         char cell[64];
-        snprintf(cell, sizeof cell, "%sk=%d: %.1f ms", row.empty() ? "" : ", ", taken, Median(times));
+        snprintf(cell, sizeof cell, "%sk=%d: %.1f ms", row.empty() ? "" : ", ", taken, Median(times) - fixedCost);
         row += cell;
     }
     RemoveTree(staging);
-    printf("| name search, staging a name taken k times (median of 5, call to Corvenu's start) | %s | | |\n", row.c_str());
+    printf("| name search, staging a small file whose name is taken k times (median of 5, fixed cost left out) | %s | | |\n", row.c_str());
 }
 
 } // namespace
@@ -201,7 +232,21 @@ void RigFailure(const std::string& what)
     exit(1);
 }
 
-int main()
+bool Wanted(int argc, char** argv, const char* section)
+{
+    bool any = false;
+    for (int i = 1; i < argc; ++i) {
+        if (strncmp(argv[i], "--", 2) == 0)
+            continue; // the Wine runner's own options
+        any = true;
+        if (strcmp(argv[i], section) == 0)
+            return true;
+    }
+    return !any;
+}
+
+// Sections may be named on the command line (latency, link, staging, names); none means all.
+int main(int argc, char** argv)
 {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
@@ -221,10 +266,15 @@ int main()
         RigFailure("ostrimo.dll or its MAPISendMail is missing");
 
     printf("| benchmark | this system | reference | aim |\n|---|---|---|---|\n");
-    ReleaseLatency();
-    LinkHandOff(bin + "\\Vantrel.exe", bin + "\\bench_launcher.exe");
-    StagingThroughput(staging);
-    NameSearch(staging);
+    if (Wanted(argc, argv, "latency"))
+        ReleaseLatency();
+    if (Wanted(argc, argv, "link"))
+        LinkHandOff(bin + "\\Vantrel.exe", bin + "\\bench_launcher.exe");
+    const double fixedCost = Wanted(argc, argv, "names") ? FixedCostToStart() : 0;
+    if (Wanted(argc, argv, "staging"))
+        StagingThroughput(staging);
+    if (Wanted(argc, argv, "names"))
+        NameSearch(staging, fixedCost);
     if (!TakeBoxes().empty())
         RigFailure("a message box was shown during the benchmarks");
     StopBoxWatcher();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the benchmark table: timings measured under Wine side by side with their references, then
-# the size and the imported DLLs of each deliverable.
+# the size and the imported DLLs of each deliverable. Sections may be named: latency link staging names.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,7 +13,7 @@ trap 'tests/wine/session.sh stop "$session"' EXIT
 tests/wine/session.sh start "$session" >/dev/null
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(wine --version)"
 echo
-WINE_SESSION_DIR=$session tests/wine/run-wine-test.sh "$PWD/build/win32/bin/bench.exe"
+WINE_SESSION_DIR=$session tests/wine/run-wine-test.sh "$PWD/build/win32/bin/bench.exe" "$@"
 
 echo
 echo "| binary | size | imports | aim |"

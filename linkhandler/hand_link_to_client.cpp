@@ -23,7 +23,7 @@ int HandLinkToClient(const char* linkText)
     unsigned long byteCount = 0;
     const LocateOutcome outcome = LocateMailClient(&folderText, &byteCount);
     if (outcome != LocateOutcome::Found) {
-        MessageBoxA(nullptr, LookupFailureText(outcome), "Vantrel", MB_OK);
+        ShowVantrelMessage(LookupFailureText(outcome), "Vantrel");
         return 0;
     }
 
@@ -42,7 +42,7 @@ int HandLinkToClient(const char* linkText)
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
         } else {
-            MessageBoxA(nullptr, "Vantrel Execute False", commandLine, MB_OK);
+            ShowVantrelMessage("Vantrel Execute False", commandLine);
         }
     }
     FreeBytes(executable);

@@ -126,5 +126,5 @@ void RegisterClient()
         if (keys[key] != nullptr)
             RegCloseKey(keys[key]);
     }
-    MessageBoxA(nullptr, ok ? "Vantrel Register Success" : "Vantrel Register False", "", MB_OK);
+    ShowVantrelMessage(ok ? "Vantrel Register Success" : "Vantrel Register False", "");
 }

@@ -36,5 +36,5 @@ void UnregisterClient()
         (void)RegDeleteValueA(mailClients, nullptr);
     if (mailClients != nullptr)
         RegCloseKey(mailClients);
-    MessageBoxA(nullptr, ok ? "Vantrel UnRegister Success" : "Vantrel UnRegister False", "", MB_OK);
+    ShowVantrelMessage(ok ? "Vantrel UnRegister Success" : "Vantrel UnRegister False", "");
 }

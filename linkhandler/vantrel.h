@@ -11,3 +11,6 @@ int HandLinkToClient(const char* linkText);
 // Enter and remove the mail-client entry; each ends with one message box.
 void RegisterClient();
 void UnregisterClient();
+
+// A message box with no owner window and only an OK button; the answer is not needed.
+void ShowVantrelMessage(const char* text, const char* caption);

@@ -6,9 +6,12 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <algorithm>
 #include <string>
 
 namespace {
+
+const size_t kRecordedBytes = 1 << 20;
 
 std::string Folder()
 {
@@ -29,7 +32,10 @@ std::string Hex(const std::string& bytes)
     return hex;
 }
 
-bool ReadFileBytes(const std::string& path, std::string* bytes)
+// Reads at most limit bytes and counts the rest, so that a large attachment is checked by its size
+// without its whole content passing through the log.
+bool ReadFileBytes(const std::string& path, std::string* bytes, unsigned long long* size = nullptr,
+                   size_t limit = static_cast<size_t>(-1))
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr);
@@ -37,9 +43,15 @@ bool ReadFileBytes(const std::string& path, std::string* bytes)
         return false;
     char chunk[65536];
     DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes->append(chunk, got);
+    unsigned long long total = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+        total += got;
+        if (bytes->size() < limit)
+            bytes->append(chunk, std::min(static_cast<size_t>(got), limit - bytes->size()));
+    }
     CloseHandle(file);
+    if (size != nullptr)
+        *size = total;
     return true;
 }
 
@@ -67,8 +79,10 @@ std::string HandedRecords(const std::string& line)
             end = line.size();
         std::string path = line.substr(start, end - start);
         std::string content;
-        bool existed = ReadFileBytes(path, &content);
-        records += std::string(which == 0 ? "file " : "attach ") + Hex(path) + (existed ? " 1 " : " 0 ") + Hex(content) + "\n";
+        unsigned long long size = 0;
+        bool existed = ReadFileBytes(path, &content, &size, kRecordedBytes);
+        records += std::string(which == 0 ? "file " : "attach ") + Hex(path) + (existed ? " 1 " : " 0 ") + Hex(content) +
+                   " " + std::to_string(size) + "\n";
         at = end;
     }
     return records;

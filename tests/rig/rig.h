@@ -94,7 +94,8 @@ struct Handed {
     std::string option; // "file" or "attach"
     std::string path;   // as it stood between the quotes
     bool existed;       // at Corvenu's start
-    std::string content;
+    std::string content; // its first MiB
+    unsigned long long size;
 };
 
 struct CorvenuRun {

@@ -393,7 +393,9 @@ std::vector<CorvenuRun> TakeCorvenuRuns(const std::string& folder)
             size_t s2 = rest.find(' ', s1 + 1);
             h.path = Unhex(rest.substr(0, s1));
             h.existed = rest.substr(s1 + 1, s2 - s1 - 1) == "1";
-            h.content = Unhex(rest.substr(s2 + 1));
+            size_t s3 = rest.find(' ', s2 + 1);
+            h.content = Unhex(rest.substr(s2 + 1, s3 == std::string::npos ? std::string::npos : s3 - s2 - 1));
+            h.size = s3 == std::string::npos ? h.content.size() : _strtoui64(rest.c_str() + s3 + 1, nullptr, 10);
             run.handed.push_back(h);
         } else if (tag == "start") {
             run.startedAt = _strtoi64(rest.c_str(), nullptr, 10);
