@@ -63,8 +63,8 @@ CorvenuRun OnlyRun()
     return CorvenuRun();
 }
 
-// The design that the provider's wait replaced: poll the exit code every 100 ms, then pause a second.
-void PollingSend()
+// Starts Corvenu for a send with nothing to hand over, as the provider would.
+PROCESS_INFORMATION StartCorvenu()
 {
     std::string line = std::string(kCorvenu) + "\\corvenu.exe /send:";
     STARTUPINFOA si = {};
@@ -72,6 +72,13 @@ void PollingSend()
     PROCESS_INFORMATION pi;
     if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
         RigFailure("cannot start Corvenu");
+    return pi;
+}
+
+// The design that the provider's wait replaced: poll the exit code every 100 ms, then pause a second.
+void PollingSend()
+{
+    PROCESS_INFORMATION pi = StartCorvenu();
     WaitForInputIdle(pi.hProcess, 10000);
     DWORD code = STILL_ACTIVE;
     do {
@@ -130,19 +137,6 @@ void MakeFile(const std::string& path, size_t bytes)
     CloseHandle(file);
 }
 
-// Starts Corvenu as a send does, without waiting for its end: the reference's own process start.
-void StartCorvenu()
-{
-    std::string line = std::string(kCorvenu) + "\\corvenu.exe /send:";
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi;
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
-        RigFailure("cannot start Corvenu");
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-}
-
 // Call to Corvenu's start for a send without attachments: the fixed cost that the name-search
 // figures leave out.
 double FixedCostToStart()
@@ -183,7 +177,9 @@ void StagingThroughput(const std::string& staging)
         start = Now();
         for (int i = 0; i < count; ++i)
             CopyFileA(paths[i].c_str(), (target + "\\" + names[i]).c_str(), TRUE);
-        StartCorvenu();
+        PROCESS_INFORMATION pi = StartCorvenu();
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
         plain.push_back(Ms(OnlyRun().startedAt - start));
     }
     RemoveTree(staging);
