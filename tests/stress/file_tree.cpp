@@ -50,16 +50,37 @@ void Walk(const std::string& folder, const std::vector<std::string>& upperExclud
         Walk(f, upperExcluded, tree);
 }
 
+// The form the walk gives: single backslashes, none at the end (the staging folder's own path holds
+// two in a row). A double-byte character's second byte may be a backslash and stays.
+std::string WalkForm(const std::string& path)
+{
+    std::string form;
+    bool lastWasSeparator = false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
+            form.append(path, i++, 2);
+            lastWasSeparator = false;
+            continue;
+        }
+        bool separator = path[i] == '\\';
+        if (!(separator && lastWasSeparator))
+            form.push_back(path[i]);
+        lastWasSeparator = separator;
+    }
+    if (lastWasSeparator)
+        form.pop_back();
+    return form;
+}
+
 } // namespace
 
 FileTree SnapshotTree(const std::string& root, const std::vector<std::string>& excluded)
 {
     std::vector<std::string> upperExcluded;
     for (const std::string& e : excluded)
-        upperExcluded.push_back(Upper(e.back() == '\\' ? e.substr(0, e.size() - 1) : e));
+        upperExcluded.push_back(Upper(WalkForm(e)));
     FileTree tree;
-    std::string start = root.back() == '\\' ? root.substr(0, root.size() - 1) : root;
-    Walk(start, upperExcluded, &tree);
+    Walk(WalkForm(root), upperExcluded, &tree);
     return tree;
 }
 
