@@ -10,7 +10,7 @@ const char* LastComponent(const char* text, const LeadByteTable* leadBytes)
 {
     const char* start = text;
     for (const char* at = text; *at != '\0';) {
-        if (IsLeadByte(leadBytes, static_cast<unsigned char>(*at)) && at[1] != '\0') {
+        if (StartsDoubleByte(leadBytes, at)) {
             at += 2;
             continue;
         }
@@ -21,9 +21,11 @@ const char* LastComponent(const char* text, const LeadByteTable* leadBytes)
     return start;
 }
 
+// The platform drops trailing blanks and dots from a name, so a name of nothing else ("", ".", "..",
+// "...", " ") would name the staging folder itself.
 bool Unusable(const char* component)
 {
-    return strcmp(component, "") == 0 || strcmp(component, ".") == 0 || strcmp(component, "..") == 0;
+    return component[strspn(component, ". ")] == '\0';
 }
 
 char Upper(char c)
@@ -31,22 +33,27 @@ char Upper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// CON, PRN, AUX, NUL, COM1-COM9 or LPT1-LPT9 before the first dot, in any case: the platform opens
-// the device instead of a file of that name, whatever extension follows.
+// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9 (and the console's CONIN$ and CONOUT$) before the first
+// dot, in any case: the platform opens the device instead of a file of that name, whatever extension
+// follows, and it drops the blanks and dots after the device name first ("NUL .txt", "CON ").
 bool IsDeviceName(const char* component)
 {
     size_t stem = 0;
     while (component[stem] != '\0' && component[stem] != '.')
         ++stem;
-    char name[5] = {};
-    if (stem < 3 || stem > 4)
+    while (stem > 0 && component[stem - 1] == ' ')
+        --stem;
+    char name[8] = {};
+    if (stem < 3 || stem > 7)
         return false;
     for (size_t i = 0; i < stem; ++i)
         name[i] = Upper(component[i]);
     if (stem == 3)
         return strcmp(name, "CON") == 0 || strcmp(name, "PRN") == 0 || strcmp(name, "AUX") == 0 ||
                strcmp(name, "NUL") == 0;
-    return (strncmp(name, "COM", 3) == 0 || strncmp(name, "LPT", 3) == 0) && name[3] >= '1' && name[3] <= '9';
+    if (stem == 4)
+        return (strncmp(name, "COM", 3) == 0 || strncmp(name, "LPT", 3) == 0) && name[3] >= '1' && name[3] <= '9';
+    return strcmp(name, "CONIN$") == 0 || strcmp(name, "CONOUT$") == 0;
 }
 
 bool IsRefusedByte(unsigned char byte)
@@ -62,14 +69,16 @@ bool AppendSafe(const char* component, const LeadByteTable* leadBytes, char* buf
         return false;
     for (const char* at = component; *at != '\0';) {
         unsigned char byte = static_cast<unsigned char>(*at);
-        // A double-byte character stays whole: its trail byte may look like "\" or "|".
-        if (IsLeadByte(leadBytes, byte) && at[1] != '\0') {
+        // A double-byte character stays whole: its trail byte may look like "\" or "|". A lead byte
+        // with no trail byte is no character at all, and the platform would drop or change it.
+        if (StartsDoubleByte(leadBytes, at)) {
             if (!AppendBytes(buffer, capacity, &used, at, 2))
                 return false;
             at += 2;
             continue;
         }
-        if (!AppendBytes(buffer, capacity, &used, IsRefusedByte(byte) ? "_" : at, 1))
+        const bool refused = IsRefusedByte(byte) || IsLeadByte(leadBytes, byte);
+        if (!AppendBytes(buffer, capacity, &used, refused ? "_" : at, 1))
             return false;
         ++at;
     }

@@ -63,9 +63,13 @@ TEST(SafeFileName, DeviceNamesGetALeadingUnderscore)
         {"CON", "_CON"},       {"con.txt", "_con.txt"}, {"Prn.tar.gz", "_Prn.tar.gz"}, {"aux", "_aux"},
         {"NUL.", "_NUL."},     {"COM1", "_COM1"},       {"com9.log", "_com9.log"},     {"LPT1", "_LPT1"},
         {"lpt9.x", "_lpt9.x"}, {"sub\\CON", "_CON"},
+        // The platform drops the blanks after a device name, so these open the device too.
+        {"NUL ", "_NUL "},     {"nul .txt", "_nul .txt"}, {"CON  .log", "_CON  .log"}, {"LPT1 ", "_LPT1 "},
+        {"CONIN$", "_CONIN$"}, {"conout$.txt", "_conout$.txt"},
         // Not devices:
         {"COM0", "COM0"},      {"COM10", "COM10"},      {"CONSOLE", "CONSOLE"},        {"xCON", "xCON"},
-        {"LPT", "LPT"},        {"CO", "CO"},            {".con", ".con"},
+        {"LPT", "LPT"},        {"CO", "CO"},            {".con", ".con"},             {" CON", " CON"},
+        {"CON x", "CON x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Reduced(c.fileName, nullptr), c.safe) << c.fileName;
@@ -89,7 +93,11 @@ TEST(SafeFileName, FallsBackToThePathNameThenToAttachment)
         {"", "C:\\src\\", "attachment"},
         {"", "..", "attachment"},
         {kNull, kNull, "attachment"},
-        {"...", "C:\\src\\data.bin", "..."},
+        // The platform drops trailing dots and blanks: these would name the staging folder itself.
+        {"...", "C:\\src\\data.bin", "data.bin"},
+        {" ", "C:\\src\\data.bin", "data.bin"},
+        {". .", "C:\\src\\data.bin", "data.bin"},
+        {".x", "C:\\src\\data.bin", ".x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Reduced(c.fileName, c.pathName), c.safe) << (c.fileName ? c.fileName : "(null)");
@@ -101,7 +109,24 @@ TEST(SafeFileName, DoubleByteCharactersStayWhole)
     EXPECT_EQ(Reduced("\x95\x5C.txt", nullptr, true), "\x95\x5C.txt");
     EXPECT_EQ(Reduced("dir\\\x83\x7C", nullptr, true), "\x83\x7C");
     EXPECT_EQ(Reduced("\x95\x5C.txt", nullptr, false), ".txt");
-    EXPECT_EQ(Reduced("a\x95", nullptr, true), "a\x95"); // a lone lead byte at the end
+}
+
+TEST(SafeFileName, ALeadByteWithoutItsTrailByteIsReplaced)
+{
+    // No trail byte lies below 0x40: the byte after such a lead byte keeps its own meaning.
+    const struct {
+        const char* fileName;
+        const char* safe;
+    } cases[] = {
+        {"a\x95", "a_"},
+        {"\x83\x83\x83", "\x83\x83_"},
+        {"a\x83\"b.txt", "a__b.txt"},
+        {"..\x83/evil.txt", "evil.txt"},
+        {"a\x83\x0A.txt", "a__.txt"},
+        {"a\x83 b", "a_ b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Reduced(c.fileName, nullptr, true), c.safe) << c.fileName;
 }
 
 TEST(SafeFileName, RefusesWhatDoesNotFit)
