@@ -93,18 +93,28 @@ inline bool PickAllocationFailure(FuzzInput* input)
     return from != 0;
 }
 
-// The width of the character at text under the table: a lead byte takes the next byte with it,
-// unless that is the terminator.
+// The width of the character at text under the table, as the start-up code and the path split read
+// it: a lead byte takes the next byte with it, unless that is the terminator.
 inline size_t CharWidth(const LeadByteTable* leads, const char* text)
 {
     return IsLeadByte(leads, static_cast<unsigned char>(text[0])) && text[1] != '\0' ? 2 : 1;
 }
 
-// True when some single-byte character of text (not a trail byte) is one of bytes.
-inline bool HasSingleByteChar(const LeadByteTable* leads, const char* text, const char* bytes)
+// The width as the file system reads a name: no double-byte code page has a trail byte below 0x40,
+// so a lead byte before such a byte stands alone and the byte keeps its own meaning.
+inline size_t NameCharWidth(const LeadByteTable* leads, const char* text)
 {
-    for (const char* at = text; *at != '\0'; at += CharWidth(leads, at)) {
-        if (CharWidth(leads, at) == 1 && strchr(bytes, *at) != nullptr)
+    return IsLeadByte(leads, static_cast<unsigned char>(text[0])) && static_cast<unsigned char>(text[1]) >= 0x40 ? 2 : 1;
+}
+
+typedef size_t (*CharWidthRule)(const LeadByteTable* leads, const char* text);
+
+// True when some single-byte character of text (not a trail byte) is one of bytes.
+inline bool HasSingleByteChar(const LeadByteTable* leads, const char* text, const char* bytes,
+                              CharWidthRule width = CharWidth)
+{
+    for (const char* at = text; *at != '\0'; at += width(leads, at)) {
+        if (width(leads, at) == 1 && strchr(bytes, *at) != nullptr)
             return true;
     }
     return false;

@@ -6,7 +6,6 @@
 #include "link_command_line.h"
 #include "memory.h"
 
-#include <limits.h>
 #include <string>
 
 namespace {

@@ -1,6 +1,7 @@
 // The name a staged copy bears, reduced from a caller's lpszFileName and lpszPathName: whatever the
 // bytes, it is one plain name that the file system takes as a file in the staging folder itself,
-// and a name that is already plain passes unchanged.
+// and a name that is already plain passes unchanged. Names are read as the file system reads them,
+// so a lead byte before a byte below 0x40 hides no separator.
 #include "fuzz_input.h"
 #include "safe_file_name.h"
 
@@ -17,8 +18,8 @@ const char kReserved[] = "<>\"|?*\\/:"
 std::string LastComponent(const LeadByteTable* leads, const char* text)
 {
     const char* start = text;
-    for (const char* at = text; *at != '\0'; at += CharWidth(leads, at)) {
-        if (CharWidth(leads, at) == 1 && strchr(kSeparators, *at) != nullptr)
+    for (const char* at = text; *at != '\0'; at += NameCharWidth(leads, at)) {
+        if (NameCharWidth(leads, at) == 1 && strchr(kSeparators, *at) != nullptr)
             start = at + 1;
     }
     return start;
@@ -41,7 +42,7 @@ bool IsDeviceName(const std::string& name)
         stem.pop_back();
     for (char& c : stem)
         c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$")
         return true;
     return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
            stem[3] <= '9';
@@ -52,15 +53,17 @@ bool Unusable(const std::string& name)
     return name.empty() || name == "." || name == "..";
 }
 
-// A name no rule of the reduction touches: single bytes that are not refused and whole double-byte
-// characters, no device, and no trailing dot or blank that the file system would trim.
+// A name no rule of the reduction touches: single bytes that are not refused, well-formed
+// double-byte characters and no lead byte alone, no device, and no trailing dot or blank that the
+// file system would trim.
 bool IsPlain(const LeadByteTable* leads, const std::string& name)
 {
-    if (Unusable(name) || name.back() == '.' || name.back() == ' ' || IsDeviceName(name) ||
-        EndsInLoneLeadByte(leads, name.c_str()))
+    if (Unusable(name) || name.back() == '.' || name.back() == ' ' || IsDeviceName(name))
         return false;
-    for (const char* at = name.c_str(); *at != '\0'; at += CharWidth(leads, at)) {
-        if (CharWidth(leads, at) == 1 && (static_cast<unsigned char>(*at) < 0x20 || strchr(kReserved, *at) != nullptr))
+    for (const char* at = name.c_str(); *at != '\0'; at += NameCharWidth(leads, at)) {
+        const unsigned char byte = static_cast<unsigned char>(*at);
+        if (NameCharWidth(leads, at) == 2 ? at[1] == 0x7F
+                                          : byte < 0x20 || strchr(kReserved, byte) != nullptr || IsLeadByte(leads, byte))
             return false;
     }
     return true;
@@ -95,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     REQUIRE(!Unusable(name));
     REQUIRE(!Unusable(AsTheFileSystemSeesIt(name)));
-    REQUIRE(!HasSingleByteChar(&leads, name.c_str(), kReserved));
+    REQUIRE(!HasSingleByteChar(&leads, name.c_str(), kReserved, NameCharWidth));
     REQUIRE(!IsDeviceName(name));
     REQUIRE(!EndsInLoneLeadByte(&leads, name.c_str())); // quoted on Corvenu's line, it would eat the quote
 

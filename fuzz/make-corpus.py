@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target into fuzz/corpus/<target>/.
+
+A seed is laid out as its target reads it: choices are single bytes, texts end in a zero byte. The
+seeds are the everyday cases and the edge cases the design names, so that the fuzzer starts from
+inputs that already reach every branch and mutates them from there.
+"""
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SINGLE, CP932 = b"\x00", b"\x01"
+# A double-byte character of code page 932 whose trail byte is a backslash.
+TABLE = b"\x95\x5c"
+
+
+def text(*texts):
+    return b"".join(t + b"\x00" for t in texts)
+
+
+def recipient(recip_class, name, address=None):
+    choice = (1 if name is None else 0) | (2 if address is None else 0)
+    return bytes([choice, recip_class]) + (text(name) if name is not None else b"") + (
+        text(address) if address is not None else b"")
+
+
+def hand_off(originator=None, recips=(), subject=None, body=None, fail_at=0):
+    flags = 0  # no message type, no originator address
+    if originator is not None:
+        flags |= 0x01
+    if originator == b"<null>":
+        flags |= 0x02
+    if subject is not None:
+        flags |= 0x04
+    if body is not None:
+        flags |= 0x08
+    seed = bytes([flags, len(recips), fail_at])
+    if originator is not None:
+        seed += b"\x00" + (text(originator) if originator != b"<null>" else b"")
+    seed += b"".join(recipient(*r) for r in recips)
+    if subject is not None:
+        seed += text(subject)
+    if body is not None:
+        seed += body
+    return seed
+
+
+def attachment(path, name, choice=0):
+    choice |= (1 if path is None else 0) | (2 if name is None else 0)
+    return bytes([choice]) + (text(path) if path is not None else b"") + (text(name) if name is not None else b"")
+
+
+SEEDS = {
+    "command_line_text_fuzz": {
+        "registered-command": SINGLE + text(b'"C:\\Program Files\\Vantrel\\Vantrel.exe" /mailto:ann@example.com',
+                                            b"C:\\Vantrel\\Vantrel.exe", b"mailto:bea@example.com?subject=a b"),
+        "bare-name-tabs": SINGLE + text(b"Vantrel.exe\t \x01-install now  ", b"", b""),
+        "cp932-trail-quote": CP932 + text(b'"C:\\' + TABLE + b'\\Vantrel.exe" -uninstall', b"C:\\" + TABLE, b"x"),
+        "unclosed-quote": CP932 + text(b'"C:\\Vantrel\\Vantrel.exe \x81', b"", b""),
+    },
+    "program_path_fuzz": {
+        "quoted": SINGLE + text(b'"C:\\Program Files\\Vantrel\\Vantrel.exe" -install'),
+        "bare": SINGLE + text(b"Vantrel.exe\t-install"),
+        "cp932": CP932 + text(b'"C:\\' + TABLE + b'\\Vantrel.exe" /x'),
+        "empty": SINGLE,
+    },
+    "vantrel_action_fuzz": {
+        "install": SINGLE + text(b"-INSTALL", b'"C:\\V.exe"   -Install now'),
+        "uninstall": SINGLE + text(b"-UnInstallX", b"V.exe\t-uninstall"),
+        "link": SINGLE + text(b"/mailto:ann@example.com", b"V.exe -inst"),
+        "near-misses": CP932 + text(b"\r\x0dinstall", b"V.exe /install"),
+    },
+    "link_command_line_fuzz": {
+        "registered-link": SINGLE + b"\x00\x00\x00" + text(b"C:\\Program Files\\Corvenu", b"/mailto:ann@example.com?subject=Hi there#top"),
+        "controls-and-quotes": SINGLE + b"\x01\x00\x00" + text(b"C:\\Mail", b'/mailto:a\tb"c\r\nd\x7f\x01%20e'),
+        "cp932-link": CP932 + b"\x02\x07\x00" + text(b"C:\\" + TABLE, b"/mailto:" + TABLE + b" " + TABLE),
+        "short-count": SINGLE + b"\x03\x02\x00" + text(b"C:\\a very long folder text indeed, longer than its count", b"x"),
+        "no-memory": SINGLE + b"\x00\x00\xc0" + text(b"C:\\Mail", b"/mailto:x"),
+    },
+    "client_values_fuzz": {
+        "quoted": SINGLE + b"\x10" + text(b'"C:\\Program Files\\Vantrel\\Vantrel.exe" -install'),
+        "bare": SINGLE + b"\x08" + text(b"Vantrel.exe -install"),
+        "cp932": CP932 + b"\x20" + text(b'"C:\\' + TABLE + b'\\V.exe" -install'),
+        "longest-path": SINGLE + b"\xff" + text(b"C:\\" + b"p" * 1014 + b" -install"),
+        "too-long-path": SINGLE + b"\xff" + text(b"C:\\" + b"p" * 1015 + b" -install"),
+    },
+    "hand_off_format_fuzz": {
+        "worked-example": hand_off(b"Ann", [(2, b"Carl"), (1, b"Bea"), (0, b"Ann"), (3, b"Dan"), (1, b"Eve")],
+                                   b"Status", b"Hi all\r\nbye."),
+        "empty-subject": hand_off(subject=b""),
+        "empty-body": hand_off(body=b""),
+        "class-zero-only": hand_off(recips=[(0, b"Ann")]),
+        "null-names": hand_off(b"<null>", [(1, None), (1, b""), (2, None, b"SMTP:x@y")], None, b"body"),
+        "odd-classes": hand_off(None, [(0xC1, b"odd"), (0xC2, b"low byte 1"), (1, b"Bea")], b"s"),
+        "sink-stops": hand_off(b"Ann", [(1, b"Bea")], b"s", b"b", fail_at=3),
+        "nothing": bytes([0, 0, 0]),
+    },
+    "path_split_fuzz": {
+        "staged": SINGLE + text(b"C:\\TEMP\\\\ostrimotemp\\report.doc"),
+        "dotted-folder": SINGLE + text(b"C:\\TMP.1\\\\ostrimotemp\\README"),
+        "cp932": CP932 + text(b"C:\\TEMP\\\\ostrimotemp\\" + TABLE + b".txt"),
+        "long-pieces": SINGLE + text(b"C:\\" + b"d" * 300 + b"\\" + b"b" * 256 + b"." + b"e" * 300),
+        "unc": SINGLE + text(b"\\\\server\\share\\x.y"),
+    },
+    "safe_file_name_fuzz": {
+        "plain": SINGLE + b"\x00\x00" + text(b"report.doc", b"C:\\src\\report.doc"),
+        "folders": SINGLE + b"\x00\x00" + text(b"..\\..\\C:evil/x.txt", b"C:\\src\\x"),
+        "device": SINGLE + b"\x00\x00" + text(b"sub\\Com9.log", b""),
+        "reserved": CP932 + b"\x00\x00" + text(b'a<b>c"d|e?f*g\x01.txt' + TABLE, b""),
+        "fallback": SINGLE + b"\x00\x00" + text(b"..", b"C:\\src\\from-path.bin"),
+        "both-null": SINGLE + b"\x03\x00",
+        "small-buffer": SINGLE + b"\x00\xc5" + text(b"a-long-name.txt", b""),
+    },
+    "numbered_name_fuzz": {
+        "report": b"\x00\x00\x00\x00\x00" + text(b"C:", b"\\TEMP\\\\ostrimotemp\\", b"report", b".doc"),
+        "most-negative": b"\x00\x80\x00\x00\x00" + text(b"", b"", b"x", b""),
+        "too-small": b"\x82\x00\x00\x03\xe8" + text(b"C:", b"\\d\\", b"archive.tar", b".gz"),
+        "full-pieces": b"\xc0\x7f\xff\xff\xff" + text(b"C:", b"d" * 255, b"b" * 255, b"e" * 255),
+    },
+    "staged_path_fuzz": {
+        "report": SINGLE + b"\x00\xff\x02" + text(b"C:\\TEMP\\", b"report.doc", b"C:\\src\\report.doc"),
+        "dotted-folder": SINGLE + b"\x00\x10\xd0" + text(b"C:\\TMP.1\\", b"README", b""),
+        "cp932": CP932 + b"\x00\xff\x03" + text(b"C:\\" + TABLE + b"\\", TABLE + b".txt", b""),
+        "many-taken": SINGLE + b"\x04\xff\xfe" + text(b"C:\\TEMP\\", b".profile", b""),
+        "long-folder": SINGLE + b"\x00\xff\x0b" + text(b"C:\\" + b"t" * 225 + b"\\", b"archive.tar.gz", b""),
+    },
+    "attachment_staging_fuzz": {
+        "two-same-names": SINGLE + b"\x00\x02\x00" + text(b"C:\\TEMP\\") +
+                          attachment(b"C:\\src\\a\\report.doc", b"report.doc") +
+                          attachment(b"C:\\src\\b\\report.doc", b"report.doc", 0x20),
+        "unreadable-second": SINGLE + b"\x00\x03\x00" + text(b"C:\\TEMP\\") +
+                             attachment(b"C:\\src\\x", b"x") + attachment(b"C:\\src\\y", b"y", 0x04) +
+                             attachment(b"C:\\src\\z", b"z"),
+        "copy-fails": CP932 + b"\x00\x02\x00" + text(b"C:\\" + TABLE + b"\\") +
+                      attachment(b"C:\\src\\" + TABLE, None) + attachment(b"C:\\src\\w", b"w", 0x08),
+        "null-path": SINGLE + b"\x00\x01\x00" + text(b"C:\\TEMP\\") + attachment(None, b"x"),
+        "null-files": SINGLE + b"\x01\x02\x00" + text(b"C:\\TEMP\\"),
+        "no-folder": SINGLE + b"\x02\x01\x00" + text(b"C:\\TEMP\\") + attachment(b"C:\\src\\x", b"x"),
+        "no-memory": SINGLE + b"\x00\x03\xc2" + text(b"C:\\TEMP\\") + attachment(b"C:\\a", b"a") +
+                     attachment(b"C:\\b", b"b") + attachment(b"C:\\c", b"c"),
+    },
+    "attachment_message_fuzz": {
+        "path": SINGLE + b"\x08\x82" + text(b"C:\\src\\report.doc", b"report.doc"),
+        "name-only": SINGLE + b"\x01\x82" + text(b"report.doc"),
+        "cut-cp932": CP932 + b"\x00\x14" + text(TABLE * 20, b""),
+        "no-file": SINGLE + b"\x04\x01",
+    },
+    "send_command_line_fuzz": {
+        "file-and-attachments": b"\x00\x02\x00" + text(b"C:\\Apps\\Mail", b"C:\\TEMP\\vtr1F.tmp",
+                                                       b"C:\\TEMP\\\\ostrimotemp\\report.doc",
+                                                       b"C:\\TEMP\\\\ostrimotemp\\report(0).doc"),
+        "send-only": b"\x01\x00\x00" + text(b"C:\\Program Files\\Corvenu"),
+        "no-memory": b"\x00\x01\xc1" + text(b"C:\\Mail", b"C:\\TEMP\\vtr1.tmp", b"C:\\TEMP\\\\ostrimotemp\\a"),
+    },
+}
+
+for target, seeds in SEEDS.items():
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    for name, seed in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(seed)
