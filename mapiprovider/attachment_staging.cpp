@@ -40,10 +40,11 @@ uint32_t StageFiles(const MapiMessage* message, const char* stagingFolder, const
         return SUCCESS_SUCCESS;
     if (message->lpFiles == nullptr)
         return MAPI_E_ATTACHMENT_NOT_FOUND;
-    if (count > SIZE_MAX / sizeof(char*))
+    size_t arrayBytes = 0;
+    if (__builtin_mul_overflow(static_cast<size_t>(count), sizeof(char*), &arrayBytes))
         return MAPI_E_INSUFFICIENT_MEMORY;
 
-    char** paths = static_cast<char**>(AllocBytes(count * sizeof(char*)));
+    char** paths = static_cast<char**>(AllocBytes(arrayBytes));
     if (paths == nullptr)
         return MAPI_E_INSUFFICIENT_MEMORY;
     for (uint32_t i = 0; i < count; ++i)
