@@ -177,8 +177,14 @@ TEST(LongRun, AThousandSendsKeepNoHandleButWinesLeakAndNoHeap)
     const size_t kHeapNoiseBytes = 1024;
     EXPECT_LE(heapAfter, heapBefore + kHeapNoiseBytes) << "grew by " << (heapAfter - heapBefore) << " bytes";
 
-    // The measure sees blocks of that size at all.
-    void* block = HeapAlloc(GetProcessHeap(), 0, 4);
-    EXPECT_GE(ProcessHeapBytesInUse(), heapAfter + 4);
-    HeapFree(GetProcessHeap(), 0, block);
+    // The measure sees blocks of that size at all. The rig's watcher thread allocates and frees
+    // meanwhile, so one of a few tries must see the block.
+    bool seen = false;
+    for (int attempt = 0; attempt < 10 && !seen; ++attempt) {
+        const size_t base = ProcessHeapBytesInUse();
+        void* block = HeapAlloc(GetProcessHeap(), 0, 4);
+        seen = ProcessHeapBytesInUse() >= base + 4;
+        HeapFree(GetProcessHeap(), 0, block);
+    }
+    EXPECT_TRUE(seen) << "the heap measure does not see a 4-byte block";
 }
