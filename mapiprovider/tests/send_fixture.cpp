@@ -20,33 +20,6 @@ LPMAPISENDMAIL OstrimoSendMail()
     return reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(GetProcAddress(Ostrimo(), "MAPISendMail")));
 }
 
-void UseTempDir(const std::string& dirWithBackslash)
-{
-    SetEnvironmentVariableA("TMP", dirWithBackslash.c_str());
-    SetEnvironmentVariableA("TEMP", dirWithBackslash.c_str());
-}
-
-MailRoom PrepareMailRoom(const std::string& name)
-{
-    MailRoom room;
-    FreshDir(name);
-    room.corvenu = FreshDir(name + "\\corvenu");
-    InstallCorvenu(room.corvenu);
-    SetCorvenuBehaviour(room.corvenu, 0, 0);
-    room.temp = FreshDir(name + "\\temp") + "\\";
-    room.staging = room.temp + "\\ostrimotemp";
-    room.sources = FreshDir(name + "\\src");
-    UseTempDir(room.temp);
-    return room;
-}
-
-std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes)
-{
-    std::string path = room.sources + "\\" + name;
-    WriteWholeFile(path, bytes);
-    return path;
-}
-
 namespace {
 
 char* Keep(BuiltMessage* built, const char* text)

@@ -2,6 +2,8 @@
 // mail room of their own (Corvenu's stand-in, a temporary directory), and messages built from plain
 // values that stay alive for the call.
 #pragma once
+#include "mail_room.h"
+
 #include <windows.h>
 #include <mapi.h>
 
@@ -12,19 +14,6 @@
 HMODULE Ostrimo();
 LPMAPISENDMAIL OstrimoSendMail();
 
-struct MailRoom {
-    std::string corvenu; // the stand-in's folder, as its setup record names it
-    std::string temp;    // the temporary directory, ending in a backslash
-    std::string staging; // temp, "\", "ostrimotemp"
-    std::string sources; // where attachments come from
-};
-
-// C:\rig\<name>\corvenu with the stand-in (ending at once with code 0), C:\rig\<name>\temp as
-// this process's TMP and TEMP, and C:\rig\<name>\src.
-MailRoom PrepareMailRoom(const std::string& name);
-// A file of these bytes in the room's sources; its path.
-std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes);
-void UseTempDir(const std::string& dirWithBackslash);
 
 struct MessageFields {
     bool hasOriginator = false;

@@ -2,6 +2,8 @@
 // a mail room of their own, messages whose every text is owned by the message, and a crowd of
 // callers started together that can be waited for without hanging the test program.
 #pragma once
+#include "mail_room.h"
+
 #include <windows.h>
 #include <mapi.h>
 
@@ -15,20 +17,6 @@ HMODULE Ostrimo();
 LPMAPISENDMAIL OstrimoSendMail();
 FARPROC OstrimoExport(const char* name);
 
-struct MailRoom {
-    std::string root;    // C:\rig\<name>
-    std::string corvenu; // the stand-in's folder, as its setup record names it
-    std::string temp;    // the temporary directory, ending in a backslash
-    std::string staging; // temp, "\", "ostrimotemp"
-    std::string sources; // where attachments come from
-};
-
-// C:\rig\<name>\corvenu with the stand-in (ending at once with code 0), C:\rig\<name>\temp as this
-// process's TMP and TEMP (inherited by the processes it starts), and C:\rig\<name>\src.
-MailRoom PrepareMailRoom(const std::string& name);
-void UseTempDir(const std::string& dirWithBackslash);
-// A file of these bytes in the room's sources; its path.
-std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes);
 
 // A MapiMessage and everything it points to. Texts live in a deque, so their addresses stay put.
 struct OwnedMessage {

@@ -1,0 +1,20 @@
+// A room for sends in one test: Corvenu's stand-in installed, a temporary directory of its own for
+// this process (and the processes it starts), and a folder for the attachments' sources.
+#pragma once
+
+#include <string>
+
+struct MailRoom {
+    std::string root;    // C:\rig\<name>
+    std::string corvenu; // the stand-in's folder, as its setup record names it
+    std::string temp;    // the temporary directory, ending in a backslash
+    std::string staging; // temp, "\", "ostrimotemp"
+    std::string sources; // where attachments come from
+};
+
+// C:\rig\<name>\corvenu with the stand-in (ending at once with code 0), C:\rig\<name>\temp as this
+// process's TMP and TEMP, and C:\rig\<name>\src.
+MailRoom PrepareMailRoom(const std::string& name);
+void UseTempDir(const std::string& dirWithBackslash);
+// A file of these bytes in the room's sources; its path.
+std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes);
