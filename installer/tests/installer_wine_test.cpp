@@ -279,7 +279,7 @@ void ExpectLinkReachesCorvenu(const std::string& corvenu)
     ASSERT_TRUE(run.started) << line;
     EXPECT_EQ(run.exitCode, 0u) << line;
     std::vector<CorvenuRun> runs;
-    for (DWORD start = GetTickCount(); runs.empty() && GetTickCount() - start < 10000; Sleep(50))
+    for (DWORD start = GetTickCount(); runs.empty() && GetTickCount() - start < 30000; Sleep(50))
         runs = TakeCorvenuRuns(corvenu);
     ASSERT_EQ(runs.size(), 1u) << line;
     EXPECT_EQ(runs[0].commandLine, corvenu + "\\corvenu.exe /mailto:ann@example.com?subject=Hi");

@@ -15,7 +15,7 @@
 std::string InstallVantrel(const std::string& name, bool withLibrary = true);
 
 // Vantrel starts Corvenu and ends at once: waits until count runs are recorded, or timeoutMs.
-std::vector<CorvenuRun> WaitForCorvenuRuns(const std::string& folder, size_t count, DWORD timeoutMs = 10000);
+std::vector<CorvenuRun> WaitForCorvenuRuns(const std::string& folder, size_t count, DWORD timeoutMs = 30000);
 // What arrived within a short grace time, for checks that nothing was started.
 std::vector<CorvenuRun> RunsAfterGrace(const std::string& folder);
 

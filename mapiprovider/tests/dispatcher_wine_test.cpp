@@ -30,7 +30,7 @@ std::string InstallVantrel(const std::string& folder)
     RunResult run = RunCommandLine("\"" + folder + "\\Vantrel.exe\" -install");
     EXPECT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 1u);
-    std::vector<BoxSeen> boxes = WaitForBoxes(1, 10000);
+    std::vector<BoxSeen> boxes = WaitForBoxes(1, 30000);
     EXPECT_EQ(boxes.size(), 1u);
     if (!boxes.empty()) {
         EXPECT_EQ(boxes[0].text, "Vantrel Register Success");

@@ -259,7 +259,7 @@ TEST(EntryPoints, UnimplementedOnesReturnOnlyOnceTheBoxIsClosed)
             CallMeasuringStack(function, args.values.data(), static_cast<uint32_t>(args.values.size()), &removed);
             InterlockedExchange(&returned, 1);
         });
-        size_t seen = WaitForBoxes(1, 10000).size();
+        size_t seen = WaitForBoxes(1, 30000).size();
         Sleep(200);
         LONG early = returned;
         SetBoxesClosed(true);

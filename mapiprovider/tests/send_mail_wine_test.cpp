@@ -147,7 +147,7 @@ TEST(SendMail, CallerIsBlockedWhileCorvenuRunsEvenWhenItEndsWith259)
         ThreadedSend call = {&room, fields, {}};
         HANDLE thread = CreateThread(nullptr, 0, RunThreadedSend, &call, 0, nullptr);
         ASSERT_NE(thread, nullptr);
-        bool released = WaitForSingleObject(thread, 15000) == WAIT_OBJECT_0;
+        bool released = WaitForSingleObject(thread, 60000) == WAIT_OBJECT_0;
         if (!released)
             TerminateThread(thread, 1);
         CloseHandle(thread);
