@@ -18,6 +18,8 @@ have makensis || need+=(nsis)
 have zip || need+=(zip)
 have clang++ || need+=(clang)
 [ -d /usr/src/googletest/googletest ] || need+=(googletest)
+# Locale sources, for the tests that run Wine under a double-byte code page.
+[ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
 [ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] || need+=(libgtest-dev)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-dev)
 wine32=0
