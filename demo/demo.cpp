@@ -2,6 +2,7 @@
 // records what it receives) is installed as its setup would leave it, Vantrel is installed and
 // registered, a mailto link goes through the command that the registration wrote, and a message with
 // an attachment goes through the platform's own Simple MAPI dispatcher.
+#include "mail_room.h"
 #include "rig.h"
 
 #include <mapi.h>
@@ -140,11 +141,9 @@ int main()
     printf("  MAPISendMail returned %lu\n", result);
     ShowBoxes();
     ShowCorvenuRuns(TakeCorvenuRuns(kCorvenuFolder));
-    std::vector<std::string> left;
-    for (const std::string& entry : ListDir(TempDir().substr(0, TempDir().size() - 1)))
-        if (entry.compare(0, 3, "vtr") == 0)
-            left.push_back(entry);
-    printf("  hand-off files left in the temporary folder: %u\n", static_cast<unsigned>(left.size()));
+    const std::string temp = TempDir();
+    printf("  hand-off files left in the temporary folder: %u\n",
+           static_cast<unsigned>(NamesStartingWith(temp.substr(0, temp.size() - 1), "vtr").size()));
     FreeLibrary(mapi);
 
     StopBoxWatcher();

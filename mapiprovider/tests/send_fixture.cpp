@@ -9,17 +9,6 @@
 
 const char kNullText[] = "\x01";
 
-HMODULE Ostrimo()
-{
-    static HMODULE module = LoadLibraryA((BinDir() + "\\ostrimo.dll").c_str());
-    return module;
-}
-
-LPMAPISENDMAIL OstrimoSendMail()
-{
-    return reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(GetProcAddress(Ostrimo(), "MAPISendMail")));
-}
-
 namespace {
 
 char* Keep(BuiltMessage* built, const char* text)
@@ -65,16 +54,6 @@ void BuildMessage(const MessageFields& fields, BuiltMessage* built)
     m.lpRecips = built->recips.empty() ? nullptr : built->recips.data();
     m.nFileCount = static_cast<ULONG>(built->files.size());
     m.lpFiles = built->files.empty() ? nullptr : built->files.data();
-}
-
-std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix)
-{
-    std::vector<std::string> names;
-    for (const std::string& name : ListDir(folder)) {
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            names.push_back(name);
-    }
-    return names;
 }
 
 LONGLONG Now()

@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-HMODULE Ostrimo();
-LPMAPISENDMAIL OstrimoSendMail();
-
 
 struct MessageFields {
     bool hasOriginator = false;
@@ -36,9 +33,6 @@ void BuildMessage(const MessageFields& fields, BuiltMessage* built);
 
 // Marks a null text in MessageFields::files.
 extern const char kNullText[];
-
-// Files in a folder whose names start with prefix.
-std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix);
 
 double SecondsBetween(LONGLONG from, LONGLONG to);
 LONGLONG Now();

@@ -28,3 +28,27 @@ std::string MakeSource(const MailRoom& room, const std::string& name, const std:
     WriteWholeFile(path, bytes);
     return path;
 }
+
+HMODULE Ostrimo()
+{
+    static HMODULE module = LoadLibraryA((BinDir() + "\\ostrimo.dll").c_str());
+    return module;
+}
+
+LPMAPISENDMAIL OstrimoSendMail()
+{
+    HMODULE module = Ostrimo();
+    return module != nullptr
+               ? reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(GetProcAddress(module, "MAPISendMail")))
+               : nullptr;
+}
+
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : ListDir(folder)) {
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    }
+    return names;
+}

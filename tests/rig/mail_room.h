@@ -2,7 +2,11 @@
 // this process (and the processes it starts), and a folder for the attachments' sources.
 #pragma once
 
+#include <windows.h>
+#include <mapi.h>
+
 #include <string>
+#include <vector>
 
 struct MailRoom {
     std::string root;    // C:\rig\<name>
@@ -18,3 +22,9 @@ MailRoom PrepareMailRoom(const std::string& name);
 void UseTempDir(const std::string& dirWithBackslash);
 // A file of these bytes in the room's sources; its path.
 std::string MakeSource(const MailRoom& room, const std::string& name, const std::string& bytes);
+
+// ostrimo.dll from beside the test program, loaded once as a calling program loads it; null if missing.
+HMODULE Ostrimo();
+LPMAPISENDMAIL OstrimoSendMail();
+// The names in folder that begin with prefix (the hand-off files are "vtr..."), sorted.
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix);

@@ -2,20 +2,9 @@
 
 #include "rig.h"
 
-HMODULE Ostrimo()
-{
-    static HMODULE module = LoadLibraryA((BinDir() + "\\ostrimo.dll").c_str());
-    return module;
-}
-
 FARPROC OstrimoExport(const char* name)
 {
     return Ostrimo() != nullptr ? GetProcAddress(Ostrimo(), name) : nullptr;
-}
-
-LPMAPISENDMAIL OstrimoSendMail()
-{
-    return reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(OstrimoExport("MAPISendMail")));
 }
 
 char* OwnedMessage::Text(const std::string& text)
@@ -56,16 +45,6 @@ MapiMessage* OwnedMessage::Done()
     message.nFileCount = static_cast<ULONG>(files.size());
     message.lpFiles = files.empty() ? nullptr : files.data();
     return &message;
-}
-
-std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix)
-{
-    std::vector<std::string> names;
-    for (const std::string& name : ListDir(folder)) {
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            names.push_back(name);
-    }
-    return names;
 }
 
 namespace {

@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-HMODULE Ostrimo();
-LPMAPISENDMAIL OstrimoSendMail();
+// An export of ostrimo.dll by name; null if missing.
 FARPROC OstrimoExport(const char* name);
 
 
@@ -33,9 +32,6 @@ struct OwnedMessage {
     // Points the message at its records; call after the last Add.
     MapiMessage* Done();
 };
-
-// The files of a folder whose names start with prefix.
-std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix);
 
 // Starts every task on a thread of its own, all released at the same moment, and waits for them.
 // Gives the indices of the tasks still running after timeoutMs; those are left running, so a task
