@@ -2,13 +2,14 @@
 
 # A deliverable runs inside other people's processes and ships alone: no exceptions, no RTTI, the
 # runtime linked in statically (imports from system DLLs only), unused sections dropped, stripped.
-function(corvenu_deliverable target)
+function(deliverable_settings target)
   target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections)
 endfunction()
 
-# Portable code compiled into deliverables keeps to the same rules.
-function(corvenu_portable target)
+# A library whose code is linked into a deliverable keeps to the same rules there, and is built under
+# the sanitizers where the host and fuzz builds test it.
+function(shipped_code_settings target)
   if(WIN32)
     target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
   elseif(FUZZ)

@@ -1,8 +1,9 @@
 // The message that names an attachment that could not be staged, from the caller's names and into a
 // buffer of any size: the fixed text and as much of the name as fits in whole characters, never a
 // byte past the buffer and never half a double-byte character.
+#include "failure_messages.h"
 #include "fuzz_input.h"
-#include "messages.h"
+#include "ostrimo_texts.h"
 
 #include <string>
 

@@ -3,13 +3,13 @@
 // removes the copies it made and names the attachment that failed, memory that cannot be had
 // leaves nothing behind, and each staged path reaches Corvenu as one "/attach:" argument.
 #include "argument_split.h"
-#include "attachment_staging.h"
+#include "failure_messages.h"
 #include "fuzz_input.h"
 #include "memory.h"
-#include "messages.h"
-#include "module_texts.h"
+#include "path_capacity.h"
 #include "safe_file_name.h"
 #include "send_command_line.h"
+#include "stage_files.h"
 #include "staging_paths.h"
 
 #include <set>

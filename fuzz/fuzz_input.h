@@ -3,7 +3,7 @@
 // zero byte. Each text lives in a heap block of exactly its size, so that ASan sees a read past it.
 #pragma once
 #include "lead_bytes.h"
-#include "memory_fault.h"
+#include "test_allocator.h"
 
 #include <stddef.h>
 #include <stdint.h>

@@ -4,7 +4,7 @@
 // extension, n counting from 0, for as long as other sends hold the names.
 #include "copy_under_free_name.h"
 #include "fuzz_input.h"
-#include "module_texts.h"
+#include "path_capacity.h"
 #include "path_split.h"
 #include "safe_file_name.h"
 #include "staging_paths.h"

@@ -1,6 +1,6 @@
 #include "corvenu.h"
 #include "memory.h"
-#include "memory_fault.h"
+#include "test_allocator.h"
 
 #include <gtest/gtest.h>
 

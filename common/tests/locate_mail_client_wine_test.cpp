@@ -2,8 +2,8 @@
 // and no key handle or block left behind by any of them.
 #include "locate_mail_client.h"
 #include "memory.h"
-#include "memory_fault.h"
 #include "rig.h"
+#include "test_allocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Win32 layer called in this process, with the test allocator behind it: every allocation that
 // can fail is made to, and no registry key, process handle or block may outlive a call.
-#include "memory_fault.h"
+#include "test_allocator.h"
 #include "vantrel.h"
 #include "vantrel_rig.h"
 

@@ -1,7 +1,7 @@
 #include "link_command_line.h"
 
 #include "memory.h"
-#include "memory_fault.h"
+#include "test_allocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "send_command_line.h"
 
 #include "memory.h"
-#include "memory_fault.h"
-#include "module_texts.h"
+#include "ostrimo_texts.h"
+#include "test_allocator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-TEST(ModuleTexts, LengthsMatchTheTexts)
+TEST(SendOptions, LengthsMatchTheTexts)
 {
     EXPECT_EQ(kFileOptionLength, 6u);
     EXPECT_EQ(kAttachOptionLength, 8u);

@@ -31,7 +31,8 @@ start() {
   export WINEPREFIX="$dir/template" WINEDEBUG=-all DISPLAY
   DISPLAY=$(cat "$dir/display")
   # Files, never pipes, for the first Wine process: it hands its handles to the wineserver.
-  wineboot -i </dev/null >"$dir/boot.log" 2>&1
+  # A 32-bit prefix, also where wine64 is installed and would make a 64-bit one by default.
+  WINEARCH=win32 wineboot -i </dev/null >"$dir/boot.log" 2>&1
   # Without a window manager every closing window would stall about two seconds.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >>"$dir/boot.log" 2>&1
   # No crash dialog: a crash must end the test program, not wait for someone to close a window.

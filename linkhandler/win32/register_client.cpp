@@ -1,0 +1,131 @@
+#include "vantrel.h"
+
+#include "ansi_lead_bytes.h"
+#include "client_values.h"
+#include "program_path.h"
+#include "vantrel_texts.h"
+
+#include <windows.h>
+
+#include <string.h>
+
+namespace {
+
+// The keys of the layout, held open until the end so that every path closes them in one place.
+enum Key {
+    MailClients,
+    Client,
+    Protocols,
+    Mailto,
+    DefaultIcon,
+    MailtoShell,
+    MailtoOpen,
+    MailtoCommand,
+    ClientShell,
+    ClientOpen,
+    ClientCommand,
+    KeyCount,
+};
+
+// The order in which a complete registration closes them.
+const Key kCloseOrder[] = {DefaultIcon, MailtoShell, MailtoOpen,    MailtoCommand, Mailto,     Protocols,
+                           ClientShell, ClientOpen,  ClientCommand, Client,        MailClients};
+static_assert(sizeof kCloseOrder / sizeof kCloseOrder[0] == KeyCount, "every key is closed");
+
+// SearchPathA gives the size it would need when the path does not fit: that is a failure too.
+bool FindLibraryPath(char (&libraryPath)[MAX_PATH])
+{
+    char* filePart = nullptr; // not used
+    const DWORD result = SearchPathA(nullptr, "ostrimo.dll", nullptr, MAX_PATH, libraryPath, &filePart);
+    return result != 0 && result < MAX_PATH;
+}
+
+// Argument 0 of the command line, or for an empty line the running program's own file name.
+bool FindOwnProgramPath(char (&moduleName)[MAX_PATH], TextSpan* programPath)
+{
+    const char* commandLine = GetCommandLineA();
+    if (commandLine != nullptr && commandLine[0] != '\0') {
+        LeadByteTable leads;
+        LoadAnsiLeadBytes(&leads);
+        *programPath = FindProgramPath(commandLine, &leads);
+        return true;
+    }
+    const DWORD length = GetModuleFileNameA(nullptr, moduleName, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    programPath->start = moduleName;
+    programPath->length = length;
+    return true;
+}
+
+// An existing key is simply opened: the disposition is not looked at.
+bool CreateKey(HKEY (&keys)[KeyCount], Key parent, const char* name, Key created)
+{
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    if (RegCreateKeyExA(keys[parent], name, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr, &key, &disposition) != ERROR_SUCCESS)
+        return false;
+    keys[created] = key;
+    return true;
+}
+
+// With the terminating NUL: readers size their buffers from the stored length.
+bool SetText(HKEY key, const char* name, const char* text, size_t length)
+{
+    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                          static_cast<DWORD>(length + 1)) == ERROR_SUCCESS;
+}
+
+bool SetClientValue(HKEY key, ClientValue which, const TextSpan& programPath)
+{
+    char value[CLIENT_VALUE_CAPACITY];
+    size_t length = 0;
+    return FormatClientValue(which, programPath.start, programPath.length, value, sizeof value, &length) &&
+           SetText(key, nullptr, value, length);
+}
+
+} // namespace
+
+void RegisterClient()
+{
+    HKEY keys[KeyCount] = {};
+    char libraryPath[MAX_PATH];
+    char moduleName[MAX_PATH];
+    TextSpan programPath = {"", 0};
+    static const BYTE kEditFlags[4] = {0x02, 0x00, 0x00, 0x00}; // the number 2, least significant byte first
+
+    // Every input is found and measured before the registry is touched, so that one that does not
+    // fit leaves it as it was.
+    bool ok = FindLibraryPath(libraryPath) && FindOwnProgramPath(moduleName, &programPath) &&
+              ProgramPathFitsClientValues(programPath.length);
+    if (ok) {
+        HKEY mailClients = nullptr;
+        ok = RegOpenKeyExA(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, 0, KEY_READ, &mailClients) == ERROR_SUCCESS;
+        keys[MailClients] = ok ? mailClients : nullptr;
+    }
+    ok = ok && CreateKey(keys, MailClients, CLIENT_KEY_NAME, Client);
+    ok = ok && SetText(keys[Client], "DllPath", libraryPath, strlen(libraryPath));
+    ok = ok && SetText(keys[Client], nullptr, "Vantrel", 7);
+    ok = ok && CreateKey(keys, Client, "Protocols", Protocols);
+    ok = ok && CreateKey(keys, Protocols, "mailto", Mailto);
+    ok = ok && SetText(keys[Mailto], nullptr, "URL:MailTo Protocol", 19);
+    ok = ok && RegSetValueExA(keys[Mailto], "EditFlags", 0, REG_BINARY, kEditFlags, sizeof kEditFlags) == ERROR_SUCCESS;
+    ok = ok && SetText(keys[Mailto], "URL Protocol", "", 0);
+    ok = ok && CreateKey(keys, Mailto, "DefaultIcon", DefaultIcon);
+    ok = ok && SetClientValue(keys[DefaultIcon], ClientValue::DefaultIcon, programPath);
+    ok = ok && CreateKey(keys, Mailto, "shell", MailtoShell);
+    ok = ok && CreateKey(keys, MailtoShell, "open", MailtoOpen);
+    ok = ok && CreateKey(keys, MailtoOpen, "command", MailtoCommand);
+    ok = ok && SetClientValue(keys[MailtoCommand], ClientValue::MailtoCommand, programPath);
+    ok = ok && CreateKey(keys, Client, "shell", ClientShell);
+    ok = ok && CreateKey(keys, ClientShell, "open", ClientOpen);
+    ok = ok && CreateKey(keys, ClientOpen, "command", ClientCommand);
+    ok = ok && SetClientValue(keys[ClientCommand], ClientValue::OpenCommand, programPath);
+
+    for (Key key : kCloseOrder) {
+        if (keys[key] != nullptr)
+            RegCloseKey(keys[key]);
+    }
+    ShowVantrelMessage(ok ? VANTREL_REGISTER_SUCCESS_TEXT : VANTREL_REGISTER_FAILURE_TEXT, VANTREL_MAINTENANCE_CAPTION);
+}

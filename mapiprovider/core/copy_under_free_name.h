@@ -1,0 +1,24 @@
+// The renaming loop of a staged copy: the fail-if-exists copy is the only test of a name, so that
+// choosing a free name and creating the file are one step and concurrent sends never overwrite each
+// other. The copy itself is the caller's, so that the loop can be tested without a file system.
+#pragma once
+#include "lead_bytes.h"
+#include "path_capacity.h"
+
+enum class CopyAttempt {
+    Copied,
+    NameTaken, // a file of the target name exists; only this goes on to the next name
+    Failed,    // any other reason: the next name would fail the same way
+};
+typedef CopyAttempt (*TryCopy)(void* context, const char* source, const char* target);
+
+enum class FreeNameOutcome {
+    Copied,
+    NoFreeName, // the counter would overflow, or the next candidate does not fit in the buffer
+    Failed,
+};
+
+// target, a buffer of kPathCapacity bytes, holds the first name to try; on Copied it holds the name
+// of the copy made. Candidates are formed from the first name, the counter from 0 on.
+FreeNameOutcome CopyUnderFreeName(const char* source, char* target, const LeadByteTable* leadBytes, TryCopy tryCopy,
+                                  void* context);

@@ -1,0 +1,24 @@
+// The command line that starts Corvenu for a send: the install folder and "\corvenu.exe" unquoted,
+// then " /file:" with the quoted hand-off path or " /send:", then one " /attach:" with a quoted path
+// per staged copy. Nothing inside the quotes is escaped. Sized from the pieces' lengths before any
+// of it is written.
+#pragma once
+#include "corvenu.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#define OSTRIMO_FILE_OPTION "/file:"
+#define OSTRIMO_ATTACH_OPTION "/attach:"
+#define OSTRIMO_SEND_OPTION "/send:"
+
+// Derived from the texts by the compiler, so a text can never disagree with its length.
+constexpr size_t kFileOptionLength = sizeof(OSTRIMO_FILE_OPTION) - 1;
+constexpr size_t kAttachOptionLength = sizeof(OSTRIMO_ATTACH_OPTION) - 1;
+constexpr size_t kSendOptionLength = sizeof(OSTRIMO_SEND_OPTION) - 1;
+constexpr size_t kExecutableSuffixLength = sizeof(CORVENU_EXECUTABLE_SUFFIX) - 1;
+
+// In a block from AllocBytes; null when memory cannot be had or the length would overflow.
+// handOffPath may be null; stagedPaths holds stagedCount paths.
+char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
+                           uint32_t stagedCount);

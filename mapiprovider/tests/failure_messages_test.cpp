@@ -1,0 +1,56 @@
+#include "failure_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(Messages, LookupFailuresHaveTheirThreeTexts)
+{
+    EXPECT_STREQ(LocateFailureText(LocateOutcome::SetupKeyMissing), "Vantrel Registry Setup False");
+    EXPECT_STREQ(LocateFailureText(LocateOutcome::FolderSizeUnreadable), "Vantrel Registry InstallFolder False");
+    EXPECT_STREQ(LocateFailureText(LocateOutcome::FolderUnreadable), "Vantrel Registry InstallFolder Get False");
+    EXPECT_EQ(LocateFailureText(LocateOutcome::Found), nullptr);
+}
+
+TEST(Messages, AttachmentMessageNamesTheAttachment)
+{
+    const char* const kNull = nullptr;
+    const struct {
+        uint32_t code;
+        const char* pathName;
+        const char* fileName;
+        bool noRecord;
+        const char* text;
+    } cases[] = {
+        {MAPI_E_ATTACHMENT_NOT_FOUND, "C:\\src\\r.doc", "r.doc", false, "ostrimo Attachment Not Found: C:\\src\\r.doc"},
+        {MAPI_E_ATTACHMENT_WRITE_FAILURE, "C:\\src\\r.doc", "r.doc", false, "ostrimo Attachment Copy False: C:\\src\\r.doc"},
+        {MAPI_E_ATTACHMENT_NOT_FOUND, kNull, "r.doc", false, "ostrimo Attachment Not Found: r.doc"},
+        {MAPI_E_ATTACHMENT_NOT_FOUND, kNull, kNull, false, "ostrimo Attachment Not Found: "},
+        {MAPI_E_ATTACHMENT_NOT_FOUND, kNull, kNull, true, "ostrimo Attachment Not Found: "},
+    };
+    LeadByteTable lead;
+    FillSingleByteLeadBytes(&lead);
+    for (const auto& c : cases) {
+        MapiFileDesc file = {};
+        file.lpszPathName = const_cast<char*>(c.pathName);
+        file.lpszFileName = const_cast<char*>(c.fileName);
+        char buffer[512];
+        FormatAttachmentMessage(c.code, c.noRecord ? nullptr : &file, &lead, buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, c.text);
+    }
+}
+
+TEST(Messages, ALongNameIsCutAtACharacterBoundary)
+{
+    LeadByteTable cp932;
+    FillCodePage932LeadBytes(&cp932);
+    MapiFileDesc file = {};
+    std::string name = "x" + std::string(600, '\x95');
+    file.lpszPathName = &name[0];
+    const std::string prefix = "ostrimo Attachment Not Found: ";
+    char buffer[64];
+    FormatAttachmentMessage(MAPI_E_ATTACHMENT_NOT_FOUND, &file, &cp932, buffer, sizeof buffer);
+    // 63 bytes of room: the prefix, "x", then whole two-byte characters only.
+    const size_t room = sizeof buffer - 1 - prefix.size() - 1;
+    EXPECT_EQ(std::string(buffer), prefix + "x" + std::string(room / 2 * 2, '\x95'));
+}

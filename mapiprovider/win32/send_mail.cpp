@@ -1,0 +1,116 @@
+// MAPISendMail: hands the caller's message to Corvenu and blocks the caller until Corvenu has ended.
+// Every step that could hand Corvenu less than the caller's message stops the send before Corvenu
+// starts, and the caller learns of it from the result.
+#include "corvenu.h"
+#include "failure_messages.h"
+#include "locate_mail_client.h"
+#include "memory.h"
+#include "ostrimo_texts.h"
+#include "path_capacity.h"
+#include "send_command_line.h"
+#include "show_ostrimo_message.h"
+#include "simple_mapi.h"
+#include "stage_attachments.h"
+#include "stage_files.h"
+#include "write_hand_off_file.h"
+
+#include <windows.h>
+
+#include <stdint.h>
+
+namespace {
+
+// Corvenu may still read the hand-off file in the moment after its process has ended.
+const DWORD kHandOffGraceMs = 1000;
+const DWORD kInputIdleMs = 10000;
+
+// False when Corvenu could not be started; the message, the pause and nothing else then.
+bool RunCorvenu(const char* executable, char* commandLine)
+{
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOW;
+    PROCESS_INFORMATION process = {};
+    // The executable as the application name as well: a folder with blanks must never make the
+    // platform try a shorter program path first. The command line is the same text either way.
+    if (!CreateProcessA(executable, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        (void)MessageBoxA(nullptr, OSTRIMO_START_FAILURE_TEXT, OSTRIMO_START_FAILURE_CAPTION, MB_OK);
+        Sleep(kHandOffGraceMs);
+        return false;
+    }
+    (void)WaitForInputIdle(process.hProcess, kInputIdleMs); // ready or not, the wait below decides
+    // The process handle, not the exit code: an exit code of 259 would read as still running.
+    (void)WaitForSingleObject(process.hProcess, INFINITE);
+    (void)CloseHandle(process.hThread);
+    (void)CloseHandle(process.hProcess);
+    Sleep(kHandOffGraceMs);
+    return true;
+}
+
+void RemoveStagedCopies(char* const* stagedPaths, uint32_t count)
+{
+    for (uint32_t i = 0; stagedPaths != nullptr && i < count; ++i)
+        (void)DeleteFileA(stagedPaths[i]);
+}
+
+} // namespace
+
+extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*ulUIParam*/, MapiMessage* lpMessage,
+                                           uint32_t /*flFlags*/, uint32_t /*ulReserved*/)
+{
+    // No message, or a count of recipients with no records behind it: nothing to hand over.
+    if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr))
+        return MAPI_E_FAILURE;
+
+    char* folder = nullptr;
+    unsigned long folderBytes = 0;
+    LocateOutcome outcome = LocateMailClient(&folder, &folderBytes);
+    if (outcome != LocateOutcome::Found) {
+        ShowOstrimoMessage(LocateFailureText(outcome));
+        return MAPI_E_FAILURE;
+    }
+
+    uint32_t result = SUCCESS_SUCCESS;
+    char* executable = nullptr;
+    char* handOffPath = nullptr;
+    char** stagedPaths = nullptr;
+    char* commandLine = nullptr;
+    char tempDir[kPathCapacity];
+
+    executable = BuildClientExecutable(folder);
+    if (executable == nullptr) {
+        result = MAPI_E_INSUFFICIENT_MEMORY;
+    } else {
+        DWORD tempLength = GetTempPathA(sizeof tempDir, tempDir);
+        if (tempLength == 0 || tempLength >= sizeof tempDir) {
+            ShowOstrimoMessage(OSTRIMO_TEMP_PATH_TEXT);
+            result = MAPI_E_FAILURE;
+        }
+    }
+    if (result == SUCCESS_SUCCESS)
+        result = WriteHandOffFile(lpMessage, tempDir, &handOffPath);
+    if (result == SUCCESS_SUCCESS)
+        result = StageAttachments(lpMessage, tempDir, &stagedPaths);
+    if (result == SUCCESS_SUCCESS) {
+        commandLine = BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount);
+        if (commandLine == nullptr) {
+            // Corvenu will never see the copies, so they do not stay either.
+            RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
+            result = MAPI_E_INSUFFICIENT_MEMORY;
+        }
+    }
+    // The paths are no longer needed apart: the command line holds them.
+    FreeStagedPaths(stagedPaths, lpMessage->nFileCount);
+    if (result == SUCCESS_SUCCESS && !RunCorvenu(executable, commandLine))
+        result = MAPI_E_FAILURE;
+
+    if (handOffPath != nullptr) {
+        (void)DeleteFileA(handOffPath);
+        FreeBytes(handOffPath);
+    }
+    FreeBytes(commandLine);
+    FreeBytes(executable);
+    FreeBytes(folder);
+    return result;
+}

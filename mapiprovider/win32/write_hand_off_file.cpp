@@ -1,0 +1,76 @@
+#include "write_hand_off_file.h"
+
+#include "failure_messages.h"
+#include "hand_off_format.h"
+#include "memory.h"
+#include "ostrimo_texts.h"
+#include "path_capacity.h"
+#include "show_ostrimo_message.h"
+
+#include <windows.h>
+
+namespace {
+
+struct FileSink {
+    HANDLE file;
+    bool diskFull;
+};
+
+bool WritePiece(void* context, const char* bytes, size_t count)
+{
+    FileSink* sink = static_cast<FileSink*>(context);
+    DWORD written = 0;
+    if (!WriteFile(sink->file, bytes, static_cast<DWORD>(count), &written, nullptr)) {
+        DWORD error = GetLastError();
+        sink->diskFull = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+        return false;
+    }
+    if (written != count) {
+        sink->diskFull = true;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+uint32_t WriteHandOffFile(const MapiMessage* message, const char* tempDir, char** path)
+{
+    *path = nullptr;
+    if (!HandOffFileNeeded(message))
+        return SUCCESS_SUCCESS;
+    char* name = static_cast<char*>(AllocBytes(kPathCapacity));
+    if (name == nullptr)
+        return MAPI_E_INSUFFICIENT_MEMORY;
+
+    uint32_t result = SUCCESS_SUCCESS;
+    const char* failure = nullptr;
+    // With the unique number 0 the platform picks a free name and creates the file empty.
+    if (GetTempFileNameA(tempDir, "vtr", 0, name) == 0) {
+        result = MAPI_E_FAILURE;
+        failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
+    } else {
+        HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            result = MAPI_E_FAILURE;
+            failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
+        } else {
+            FileSink sink = {file, false};
+            if (!EmitHandOffPieces(message, WritePiece, &sink)) {
+                result = sink.diskFull ? MAPI_E_DISK_FULL : MAPI_E_FAILURE;
+                failure = OSTRIMO_HAND_OFF_WRITE_TEXT;
+            }
+            (void)CloseHandle(file);
+        }
+        if (result != SUCCESS_SUCCESS)
+            (void)DeleteFileA(name); // the name request already made the file
+    }
+
+    if (result != SUCCESS_SUCCESS) {
+        ShowOstrimoMessage(failure);
+        FreeBytes(name);
+        return result;
+    }
+    *path = name;
+    return SUCCESS_SUCCESS;
+}
