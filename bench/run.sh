@@ -10,7 +10,7 @@ cmake --build --preset win32 --target bench >/dev/null
 
 session=$PWD/build/win32/bench-session
 trap 'tests/wine/session.sh stop "$session"' EXIT
-tests/wine/session.sh start "$session" >/dev/null
+tests/wine/session.sh start "$session" win32 >/dev/null
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(wine --version)"
 echo
 WINE_SESSION_DIR=$session tests/wine/run-wine-test.sh "$PWD/build/win32/bin/bench.exe" "$@"

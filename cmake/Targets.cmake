@@ -38,8 +38,9 @@ endfunction()
 
 # A GoogleTest program that runs under Wine in a prefix of its own (a copy of the session's booted
 # template), with the session's Xvfb as its display. One CTest entry per program: a program is a group.
+# WOW64 runs it in the WoW64 prefix even in the 32-bit build, where a 64-bit program may take part.
 function(add_wine_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WOW64" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 600)
   endif()
@@ -49,8 +50,13 @@ function(add_wine_test name)
   add_test(NAME ${name}
            COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/run-wine-test.sh $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(ARG_WOW64 OR CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(arch win64)
+  else()
+    set(arch win32)
+  endif()
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED wine_session
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "WINE_SESSION_DIR=${CMAKE_BINARY_DIR}/wine-session")
+    ENVIRONMENT "WINE_SESSION_DIR=${CMAKE_BINARY_DIR}/wine-session;WINE_PREFIX_ARCH=${arch}")
 endfunction()

@@ -10,5 +10,5 @@ cmake --build --preset win32 --target demo
 
 session=$PWD/build/win32/demo-session
 trap 'tests/wine/session.sh stop "$session"' EXIT
-tests/wine/session.sh start "$session" >/dev/null
+tests/wine/session.sh start "$session" win32 >/dev/null
 WINE_SESSION_DIR=$session tests/wine/run-wine-test.sh "$PWD/build/win32/bin/demo.exe"

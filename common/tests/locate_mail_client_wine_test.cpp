@@ -12,6 +12,8 @@
 namespace {
 
 const char kSetupKey[] = "SOFTWARE\\NUVELT\\CORVENU\\Setup";
+// Corvenu's 32-bit setup writes its record here; the lookup of either bitness must read it there.
+const REGSAM kSetupView = KEY_WOW64_32KEY;
 
 // The registry adds a terminator to a REG_SZ whose next byte is 0, so the bytes are given with a
 // non-zero byte behind them; the stored value then holds exactly what was asked for.
@@ -20,12 +22,13 @@ void WriteExact(DWORD type, const std::string& bytes)
     RemoveSetupRecord();
     const std::string buffer = bytes + "X";
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, nullptr, 0, KEY_ALL_ACCESS | kSetupView, nullptr, &key,
+                              nullptr), ERROR_SUCCESS);
     const LONG rc = RegSetValueExA(key, "InstallFolder", 0, type, reinterpret_cast<const BYTE*>(buffer.data()),
                                    static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
     ASSERT_EQ(rc, ERROR_SUCCESS);
-    ASSERT_EQ(Hex(ReadValue(HKEY_LOCAL_MACHINE, kSetupKey, "InstallFolder").data), Hex(bytes)) << "stored as given";
+    ASSERT_EQ(Hex(ReadValue(HKEY_LOCAL_MACHINE, kSetupKey, "InstallFolder", kSetupView).data), Hex(bytes)) << "stored as given";
 }
 
 struct Located {
@@ -124,7 +127,7 @@ TEST_F(Lookup, EachFailureHasItsOutcomeAndHandsNothingOut)
         {"setup key without InstallFolder",
          [] {
              RemoveSetupRecord();
-             WriteValue(HKEY_LOCAL_MACHINE, kSetupKey, "InstallFolde", REG_SZ, WithNul("C:\\Mail"));
+             WriteValue(HKEY_LOCAL_MACHINE, kSetupKey, "InstallFolde", REG_SZ, WithNul("C:\\Mail"), kSetupView);
          },
          0, LocateOutcome::FolderSizeUnreadable},
         {"no memory for the folder", [] { WriteSetupRecord(WithNul("C:\\Mail")); }, 1, LocateOutcome::FolderUnreadable},
@@ -145,7 +148,7 @@ TEST_F(Lookup, ASetupKeyThatMayNotBeReadIsMissing)
 {
     WriteSetupRecord(WithNul("C:\\Mail"));
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, WRITE_DAC | kSetupView, &key), ERROR_SUCCESS);
     // An empty access list grants nobody anything.
     ACL empty;
     ASSERT_TRUE(InitializeAcl(&empty, sizeof empty, ACL_REVISION));
@@ -155,7 +158,7 @@ TEST_F(Lookup, ASetupKeyThatMayNotBeReadIsMissing)
     ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
     RegCloseKey(key);
     HKEY probe = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, KEY_READ, &probe) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, KEY_READ | kSetupView, &probe) == ERROR_SUCCESS) {
         RegCloseKey(probe);
         GTEST_SKIP() << "this registry does not enforce key security";
     }

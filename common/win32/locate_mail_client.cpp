@@ -10,9 +10,16 @@ LocateOutcome LocateMailClient(char** folderText, unsigned long* byteCount)
     *folderText = nullptr;
     *byteCount = 0;
 
-    // No registry-view flag: a 32-bit program reads the 32-bit view, where Corvenu's setup writes.
+    // Corvenu's 32-bit setup writes its record into the 32-bit view of the registry. A 32-bit program
+    // reads that view without a flag; the 64-bit library must ask for it, so that both bitnesses
+    // find the same Corvenu.
+#ifdef _WIN64
+    const REGSAM access = KEY_READ | KEY_WOW64_32KEY;
+#else
+    const REGSAM access = KEY_READ;
+#endif
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CORVENU_SETUP_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CORVENU_SETUP_KEY, 0, access, &key) != ERROR_SUCCESS)
         return LocateOutcome::SetupKeyMissing;
 
     // The type is not examined: whatever is stored is taken as text up to its first NUL.

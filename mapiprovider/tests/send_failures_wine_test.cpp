@@ -85,7 +85,7 @@ void NoSetupRecord(Scene*)
 void NoInstallFolderValue(Scene*)
 {
     RemoveSetupRecord();
-    WriteValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\NUVELT\\CORVENU\\Setup", "Other", REG_SZ, WithNul("C:\\x"));
+    WriteValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\NUVELT\\CORVENU\\Setup", "Other", REG_SZ, WithNul("C:\\x"), KEY_WOW64_32KEY);
 }
 
 void FirstAllocationFails(Scene*)

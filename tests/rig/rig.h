@@ -69,13 +69,15 @@ struct RegValue {
     std::string data; // the exact stored bytes
 };
 
-RegValue ReadValue(HKEY root, const std::string& key, const char* name); // null name: default value
-bool KeyExists(HKEY root, const std::string& key);
-std::vector<std::string> SubkeyNames(HKEY root, const std::string& key);
-std::vector<std::string> ValueNames(HKEY root, const std::string& key); // "" for the default value
-void WriteValue(HKEY root, const std::string& key, const char* name, DWORD type, const std::string& data);
-void DeleteValue(HKEY root, const std::string& key, const char* name);
-void DeleteTree(HKEY root, const std::string& key);
+// view: 0 for the program's own registry view, KEY_WOW64_32KEY or KEY_WOW64_64KEY for one of them.
+RegValue ReadValue(HKEY root, const std::string& key, const char* name, REGSAM view = 0); // null name: default
+bool KeyExists(HKEY root, const std::string& key, REGSAM view = 0);
+std::vector<std::string> SubkeyNames(HKEY root, const std::string& key, REGSAM view = 0);
+std::vector<std::string> ValueNames(HKEY root, const std::string& key, REGSAM view = 0); // "" for the default
+void WriteValue(HKEY root, const std::string& key, const char* name, DWORD type, const std::string& data,
+                REGSAM view = 0);
+void DeleteValue(HKEY root, const std::string& key, const char* name, REGSAM view = 0);
+void DeleteTree(HKEY root, const std::string& key, REGSAM view = 0);
 // A REG_SZ as a setup program writes it: the text and its NUL.
 std::string WithNul(const std::string& text);
 
@@ -84,7 +86,8 @@ std::string WithNul(const std::string& text);
 #define RIG_MAIL_CLIENTS_KEY "SOFTWARE\\Clients\\Mail"
 
 // Puts the stand-in into folder as corvenu.exe (creating the folder) and writes Corvenu's setup
-// record naming that folder, as Corvenu's setup would (REG_SZ with its NUL).
+// record naming that folder, as Corvenu's 32-bit setup would (REG_SZ with its NUL, in the 32-bit
+// registry view, whatever the test program's bitness).
 void InstallCorvenu(const std::string& folder);
 // Only the setup record: InstallFolder with these exact bytes and type.
 void WriteSetupRecord(const std::string& data, DWORD type = REG_SZ);

@@ -246,10 +246,10 @@ std::string TempDir()
     return std::string(path, n);
 }
 
-RegValue ReadValue(HKEY root, const std::string& key, const char* name)
+RegValue ReadValue(HKEY root, const std::string& key, const char* name, REGSAM view)
 {
     RegValue value = {false, 0, std::string()};
-    HKEY h = OpenKey(root, key, KEY_READ);
+    HKEY h = OpenKey(root, key, KEY_READ | view);
     if (h == nullptr)
         return value;
     DWORD size = 0;
@@ -265,19 +265,19 @@ RegValue ReadValue(HKEY root, const std::string& key, const char* name)
     return value;
 }
 
-bool KeyExists(HKEY root, const std::string& key)
+bool KeyExists(HKEY root, const std::string& key, REGSAM view)
 {
-    HKEY h = OpenKey(root, key, KEY_READ);
+    HKEY h = OpenKey(root, key, KEY_READ | view);
     if (h == nullptr)
         return false;
     RegCloseKey(h);
     return true;
 }
 
-std::vector<std::string> SubkeyNames(HKEY root, const std::string& key)
+std::vector<std::string> SubkeyNames(HKEY root, const std::string& key, REGSAM view)
 {
     std::vector<std::string> names;
-    HKEY h = OpenKey(root, key, KEY_READ);
+    HKEY h = OpenKey(root, key, KEY_READ | view);
     if (h == nullptr)
         return names;
     char name[256];
@@ -292,10 +292,10 @@ std::vector<std::string> SubkeyNames(HKEY root, const std::string& key)
     return names;
 }
 
-std::vector<std::string> ValueNames(HKEY root, const std::string& key)
+std::vector<std::string> ValueNames(HKEY root, const std::string& key, REGSAM view)
 {
     std::vector<std::string> names;
-    HKEY h = OpenKey(root, key, KEY_READ);
+    HKEY h = OpenKey(root, key, KEY_READ | view);
     if (h == nullptr)
         return names;
     char name[16384];
@@ -310,10 +310,11 @@ std::vector<std::string> ValueNames(HKEY root, const std::string& key)
     return names;
 }
 
-void WriteValue(HKEY root, const std::string& key, const char* name, DWORD type, const std::string& data)
+void WriteValue(HKEY root, const std::string& key, const char* name, DWORD type, const std::string& data,
+                REGSAM view)
 {
     HKEY h = nullptr;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &h, nullptr) != ERROR_SUCCESS)
         return RigFailure("cannot create key " + key);
     LONG rc = RegSetValueExA(h, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
     RegCloseKey(h);
@@ -321,19 +322,25 @@ void WriteValue(HKEY root, const std::string& key, const char* name, DWORD type,
         RigFailure("cannot write a value under " + key);
 }
 
-void DeleteValue(HKEY root, const std::string& key, const char* name)
+void DeleteValue(HKEY root, const std::string& key, const char* name, REGSAM view)
 {
-    HKEY h = OpenKey(root, key, KEY_SET_VALUE);
+    HKEY h = OpenKey(root, key, KEY_SET_VALUE | view);
     if (h == nullptr)
         return;
     RegDeleteValueA(h, name);
     RegCloseKey(h);
 }
 
-void DeleteTree(HKEY root, const std::string& key)
+void DeleteTree(HKEY root, const std::string& key, REGSAM view)
 {
-    RegDeleteTreeA(root, key.c_str());
-    RegDeleteKeyA(root, key.c_str());
+    // Through the parent opened in the view: the key goes with its subkeys and values.
+    const size_t cut = key.rfind('\\');
+    HKEY parent = cut == std::string::npos ? root : OpenKey(root, key.substr(0, cut), KEY_ALL_ACCESS | view);
+    if (parent == nullptr)
+        return;
+    RegDeleteTreeA(parent, key.c_str() + (cut == std::string::npos ? 0 : cut + 1));
+    if (parent != root)
+        RegCloseKey(parent);
 }
 
 std::string WithNul(const std::string& text)
@@ -343,12 +350,12 @@ std::string WithNul(const std::string& text)
 
 void WriteSetupRecord(const std::string& data, DWORD type)
 {
-    WriteValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\NUVELT\\CORVENU\\Setup", "InstallFolder", type, data);
+    WriteValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\NUVELT\\CORVENU\\Setup", "InstallFolder", type, data, KEY_WOW64_32KEY);
 }
 
 void RemoveSetupRecord()
 {
-    DeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\NUVELT\\CORVENU\\Setup");
+    DeleteTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\NUVELT\\CORVENU\\Setup", KEY_WOW64_32KEY);
 }
 
 void InstallCorvenu(const std::string& folder)

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs one test program under Wine in a fresh copy of the session's template prefix, then stops that
-# prefix's wineserver and removes the copy.
+# Runs one test program under Wine in a fresh copy of one of the session's template prefixes
+# (WINE_PREFIX_ARCH, win32 unless told), then stops that prefix's wineserver and removes the copy.
 set -u
 session=${WINE_SESSION_DIR:?WINE_SESSION_DIR names the session of session.sh}
 exe=$1
 shift
 prefix=$(mktemp -d "$session/prefix.XXXXXX")
-cp -a "$session/template/." "$prefix/"
+cp -a "$session/template-${WINE_PREFIX_ARCH:-win32}/." "$prefix/"
 export WINEPREFIX=$prefix WINEDEBUG=-all
 DISPLAY=$(cat "$session/display")
 export DISPLAY
