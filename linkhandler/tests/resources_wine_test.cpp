@@ -5,9 +5,15 @@
 
 #include <shellapi.h>
 
+#include <string>
+
 namespace {
 
 const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT); // 1041
+
+// The program's version as CMake has it, four parts.
+const DWORD kVersion[] = {VANTREL_VERSION_PARTS};
+static_assert(sizeof kVersion / sizeof kVersion[0] == 4, "a version block holds four parts");
 
 #pragma pack(push, 2)
 struct GroupIconEntry {
@@ -132,10 +138,10 @@ TEST_F(Resources, VersionBlockNamesVantrel)
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010002u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010002u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileVersionMS, kVersion[0] << 16 | kVersion[1]);
+    EXPECT_EQ(fixed->dwFileVersionLS, kVersion[2] << 16 | kVersion[3]);
+    EXPECT_EQ(fixed->dwProductVersionMS, kVersion[0] << 16 | kVersion[1]);
+    EXPECT_EQ(fixed->dwProductVersionLS, kVersion[2] << 16 | kVersion[3]);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
     EXPECT_EQ(fixed->dwFileFlags, 0u);
@@ -146,6 +152,8 @@ TEST_F(Resources, VersionBlockNamesVantrel)
     EXPECT_EQ(translation[0], 0x0411);
     EXPECT_EQ(translation[1], 1200);
 
+    const std::string version = std::to_string(kVersion[0]) + ", " + std::to_string(kVersion[1]) + ", " +
+                                std::to_string(kVersion[2]) + ", " + std::to_string(kVersion[3]);
     const struct {
         const char* name;
         const char* value;
@@ -153,8 +161,8 @@ TEST_F(Resources, VersionBlockNamesVantrel)
         {"FileDescription", "Vantrel"},
         {"InternalName", "Vantrel"},
         {"OriginalFilename", "Vantrel.exe"},
-        {"FileVersion", "1, 2, 0, 0"},
-        {"ProductVersion", "1, 2, 0, 0"},
+        {"FileVersion", version.c_str()},
+        {"ProductVersion", version.c_str()},
         {"CompanyName", "The Vantrel developers"},
         {"ProductName", "Vantrel"},
         {"LegalCopyright", "Copyright (C) 2026 The Vantrel developers"},

@@ -11,9 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <string>
 #include <thread>
 
 namespace {
+
+// The library's own version as CMake has it, four parts.
+const DWORD kVersion[] = {OSTRIMO_VERSION_PARTS};
+static_assert(sizeof kVersion / sizeof kVersion[0] == 4, "a version block holds four parts");
 
 // The kinds of a signature's parameters, in order: h a plain value, u the parent window, p a
 // pointer (to a sentinel block that must come back untouched).
@@ -121,10 +126,10 @@ TEST(EntryPoints, VersionBlockIsTheLibrarys)
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010003u);
-    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
-    EXPECT_EQ(fixed->dwProductVersionMS, 0x00010003u);
-    EXPECT_EQ(fixed->dwProductVersionLS, 0u);
+    EXPECT_EQ(fixed->dwFileVersionMS, kVersion[0] << 16 | kVersion[1]);
+    EXPECT_EQ(fixed->dwFileVersionLS, kVersion[2] << 16 | kVersion[3]);
+    EXPECT_EQ(fixed->dwProductVersionMS, kVersion[0] << 16 | kVersion[1]);
+    EXPECT_EQ(fixed->dwProductVersionLS, kVersion[2] << 16 | kVersion[3]);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
     EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u);
@@ -135,19 +140,21 @@ TEST(EntryPoints, VersionBlockIsTheLibrarys)
     EXPECT_EQ(translation[0], 0x411);
     EXPECT_EQ(translation[1], 1200);
 
+    const std::string version = std::to_string(kVersion[0]) + ", " + std::to_string(kVersion[1]) + ", " +
+                                std::to_string(kVersion[2]) + ", " + std::to_string(kVersion[3]);
     const struct {
         const char* name;
         const char* value;
     } strings[] = {
         {"CompanyName", "The Vantrel developers"},
         {"FileDescription", "ostrimo"},
-        {"FileVersion", "1, 3, 0, 0"},
+        {"FileVersion", version.c_str()},
         {"InternalName", "ostrimo"},
         {"LegalCopyright", "Copyright (C) 2026 The Vantrel developers"},
         {"OriginalFilename", "ostrimo.dll"},
         {"PrivateBuild", ""},
         {"ProductName", "ostrimo"},
-        {"ProductVersion", "1, 3, 0, 0"},
+        {"ProductVersion", version.c_str()},
         {"SpecialBuild", ""},
     };
     for (const auto& s : strings) {
