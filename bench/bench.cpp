@@ -1,5 +1,6 @@
 // Benchmarks under Wine, each measured side by side with its reference in one run, since the machine
 // is shared and noisy. Prints one table; the figures go to BENCHMARKS.md.
+#include "mail_room.h"
 #include "rig.h"
 
 #include <mapi.h>
@@ -256,8 +257,7 @@ int main(int argc, char** argv)
     SetEnvironmentVariableA("TEMP", temp.c_str());
     const std::string staging = temp + "\\\\ostrimotemp";
 
-    HMODULE provider = LoadLibraryA((bin + "\\ostrimo.dll").c_str());
-    g_send = provider ? reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(GetProcAddress(provider, "MAPISendMail"))) : nullptr;
+    g_send = OstrimoSendMail();
     if (g_send == nullptr)
         RigFailure("ostrimo.dll or its MAPISendMail is missing");
 

@@ -2,6 +2,7 @@
 // registration and the setup's capabilities land where Windows looks for them; a link through the
 // setup's ProgID and a send through Wine's own Simple MAPI dispatcher reach Corvenu from the installed
 // copy; and the uninstaller takes all of it away again.
+#include "mapi_message.h"
 #include "rig.h"
 
 #include <gtest/gtest.h>
@@ -296,21 +297,12 @@ void ExpectSendReachesCorvenu(const std::string& dir, const std::string& corvenu
     ASSERT_NE(mapi, nullptr);
     auto send = reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(GetProcAddress(mapi, "MAPISendMail")));
     ASSERT_NE(send, nullptr);
-    MapiRecipDesc to = {};
-    to.ulRecipClass = MAPI_TO;
-    to.lpszName = const_cast<char*>("Ann");
-    MapiFileDesc file = {};
-    file.nPosition = static_cast<ULONG>(-1);
-    file.lpszPathName = &attachment[0];
-    file.lpszFileName = const_cast<char*>("report.txt");
-    MapiMessage message = {};
-    message.lpszSubject = const_cast<char*>("Quarterly report");
-    message.lpszNoteText = const_cast<char*>("See the attachment.");
-    message.nRecipCount = 1;
-    message.lpRecips = &to;
-    message.nFileCount = 1;
-    message.lpFiles = &file;
-    ULONG result = send(0, 0, &message, 0, 0);
+    OwnedMessage message;
+    message.AddRecip(MAPI_TO, "Ann");
+    message.AddFile(attachment.c_str(), "report.txt");
+    message.message.lpszSubject = message.Text("Quarterly report");
+    message.message.lpszNoteText = message.Text("See the attachment.");
+    ULONG result = send(0, 0, message.Done(), 0, 0);
     char provider[MAX_PATH] = "";
     HMODULE loaded = GetModuleHandleA("ostrimo.dll");
     if (loaded != nullptr)

@@ -75,7 +75,7 @@ TEST(Dispatcher, PlatformMapiReachesCorvenuThroughTheRegisteredProvider)
     fields.subject = "Status";
     fields.body = "Hi all\r\nbye.";
     fields.files = {{MakeSource(room, "r1", "first report"), "report.doc"}, {MakeSource(room, "r2", "second report"), "report.doc"}};
-    BuiltMessage built;
+    OwnedMessage built;
     BuildMessage(fields, &built);
     TakeBoxes();
     ULONG result = send(0, 0, &built.message, 0, 0);

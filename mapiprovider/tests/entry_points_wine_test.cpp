@@ -7,6 +7,7 @@
 #include "send_fixture.h"
 
 #include "rig.h"
+#include "unimplemented_entry_points.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,6 @@ namespace {
 const DWORD kVersion[] = {OSTRIMO_VERSION_PARTS};
 static_assert(sizeof kVersion / sizeof kVersion[0] == 4, "a version block holds four parts");
 
-// The kinds of a signature's parameters, in order: h a plain value, u the parent window, p a
-// pointer (to a sentinel block that must come back untouched).
-struct Unimplemented {
-    const char* name;
-    const char* kinds;
-    const char* text;
-    bool ownedByUIParam;
-};
-
-const Unimplemented kUnimplemented[] = {
-    {"MAPIAddress", "hupvpvpvvpp", "Sorry! MAPIAddress Function not Impliment yet.", false},
-    {"MAPIDeleteMail", "hupvv", "Sorry! MAPIDeleteMail Function not Impliment yet.", false},
-    {"MAPIDetails", "hupvv", "Sorry! MAPIDetails Function not Impliment yet.", false},
-    {"MAPIFindNext", "huppvvp", "Sorry! MAPIFindNext Function not Impliment yet.", false},
-    {"MAPIFreeBuffer", "p", "Sorry! MAPIFreeBuffer Function not Impliment yet.", false},
-    {"MAPILogoff", "huvv", "Sorry! MAPILogoff Function not Impliment yet.", false},
-    {"MAPILogon", "uppvvp", "Sorry! MAPILogon Function not Impliment yet.", true},
-    {"MAPIReadMail", "hupvvp", "Sorry! MAPIReadMail Function not Impliment yet.", false},
-    {"MAPIResolveName", "hupvvp", "Sorry! MAPIResolveName Function not Impliment yet.", false},
-    {"MAPISaveMail", "hupvvp", "Sorry! MAPISaveMail Function not Impliment yet.", false},
-    {"MAPISendDocuments", "upppv", "Sorry! MAPISendDocuments Function not Impliment yet.", false},
-};
-
 const size_t kSentinelBytes = 64;
 
 struct Arguments {
@@ -50,6 +28,7 @@ struct Arguments {
     std::vector<std::vector<unsigned char>> sentinels;
 };
 
+// A pointer points to a sentinel block that must come back untouched; every parent window is window.
 Arguments ArgumentsFor(const char* kinds, HWND window)
 {
     Arguments a;
@@ -58,7 +37,7 @@ Arguments ArgumentsFor(const char* kinds, HWND window)
         if (*k == 'p') {
             a.sentinels.push_back(std::vector<unsigned char>(kSentinelBytes, 0xA5));
             a.values.push_back(reinterpret_cast<uint32_t>(a.sentinels.back().data()));
-        } else if (*k == 'u') {
+        } else if (*k == 'u' || *k == 'o') {
             a.values.push_back(reinterpret_cast<uint32_t>(window));
         } else {
             a.values.push_back(0x5EED0000u + static_cast<uint32_t>(k - kinds));
@@ -205,8 +184,8 @@ TEST(EntryPoints, UnimplementedOnesShowTheirTextAndFailTouchingNothing)
     HWND window = MakeWindow();
     ASSERT_NE(window, nullptr);
     TakeBoxes();
-    for (const auto& u : kUnimplemented) {
-        FARPROC function = GetProcAddress(Ostrimo(), u.name);
+    for (const auto& u : kUnimplementedEntryPoints) {
+        FARPROC function = OstrimoExport(u.name);
         ASSERT_NE(function, nullptr) << u.name;
         // A window in every ulUIParam: only MAPILogon may make it the owner.
         Arguments args = ArgumentsFor(u.kinds, window);
@@ -221,7 +200,7 @@ TEST(EntryPoints, UnimplementedOnesShowTheirTextAndFailTouchingNothing)
         EXPECT_EQ(boxes[0].text, u.text) << u.name;
         EXPECT_EQ(boxes[0].caption, "") << u.name;
         EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"}) << u.name;
-        EXPECT_EQ(boxes[0].owner, u.ownedByUIParam ? window : nullptr) << u.name;
+        EXPECT_EQ(boxes[0].owner, strchr(u.kinds, 'o') != nullptr ? window : nullptr) << u.name;
         EXPECT_EQ(boxes[0].processId, GetCurrentProcessId()) << u.name;
     }
     DestroyWindow(window);
@@ -242,7 +221,7 @@ TEST(EntryPoints, NullArgumentsChangeNothing)
     for (const auto& c : cases) {
         std::vector<uint32_t> zeros(c.count, 0);
         uint32_t removed = 0;
-        uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(GetProcAddress(Ostrimo(), c.name)),
+        uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(OstrimoExport(c.name)),
                                              zeros.data(), c.count, &removed);
         EXPECT_EQ(result, 0xFFFFFFFFu) << c.name << " with null arguments: expected 0xFFFFFFFF, got " << result;
         EXPECT_EQ(removed, 4 * c.count) << c.name;
@@ -256,9 +235,9 @@ TEST(EntryPoints, NullArgumentsChangeNothing)
 TEST(EntryPoints, UnimplementedOnesReturnOnlyOnceTheBoxIsClosed)
 {
     TakeBoxes();
-    for (const auto& u : kUnimplemented) {
+    for (const auto& u : kUnimplementedEntryPoints) {
         Arguments args = ArgumentsFor(u.kinds, nullptr);
-        const void* function = reinterpret_cast<const void*>(GetProcAddress(Ostrimo(), u.name));
+        const void* function = reinterpret_cast<const void*>(OstrimoExport(u.name));
         SetBoxesClosed(false);
         volatile LONG returned = 0;
         std::thread caller([&] {
@@ -280,7 +259,7 @@ TEST(EntryPoints, UnimplementedOnesReturnOnlyOnceTheBoxIsClosed)
 TEST(EntryPoints, SendMailRemovesItsTwentyBytesAndRefusesANullMessageSilently)
 {
     TakeBoxes();
-    const void* send = reinterpret_cast<const void*>(GetProcAddress(Ostrimo(), "MAPISendMail"));
+    const void* send = reinterpret_cast<const void*>(OstrimoExport("MAPISendMail"));
     ASSERT_NE(send, nullptr);
     uint32_t args[] = {0, 0, 0, 0, 0};
     uint32_t removed = 0;

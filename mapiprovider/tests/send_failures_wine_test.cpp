@@ -180,7 +180,7 @@ const FailureCase kCases[] = {
 
 ULONG SendBuilt(const MessageFields& fields, void (*tamper)(MapiMessage*) = nullptr)
 {
-    BuiltMessage built;
+    OwnedMessage built;
     BuildMessage(fields, &built);
     if (tamper != nullptr)
         tamper(&built.message);

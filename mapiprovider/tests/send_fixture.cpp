@@ -11,49 +11,32 @@ const char kNullText[] = "\x01";
 
 namespace {
 
-char* Keep(BuiltMessage* built, const char* text)
+const char kUnreadAddress[] = "SMTP:never@read.example";
+
+const char* FileText(const std::string& text)
 {
-    if (text == nullptr)
-        return nullptr;
-    built->texts.push_back(text);
-    return &built->texts.back()[0];
+    return text == kNullText ? nullptr : text.c_str();
 }
 
-char* KeepFileText(BuiltMessage* built, const std::string& text)
-{
-    return text == kNullText ? nullptr : Keep(built, text.c_str());
-}
+// A lock that is ready on first use, whatever the order of static initialisation.
+struct LazyLock {
+    CRITICAL_SECTION section;
+    LazyLock() { InitializeCriticalSection(&section); }
+};
 
 } // namespace
 
-void BuildMessage(const MessageFields& fields, BuiltMessage* built)
+void BuildMessage(const MessageFields& fields, OwnedMessage* built)
 {
-    built->originator.ulRecipClass = MAPI_ORIG;
-    built->originator.lpszName = Keep(built, fields.originatorName);
-    built->originator.lpszAddress = Keep(built, "SMTP:never@read.example");
-    for (const auto& r : fields.recips) {
-        MapiRecipDesc d = {};
-        d.ulRecipClass = r.first;
-        d.lpszName = Keep(built, r.second);
-        d.lpszAddress = Keep(built, "SMTP:never@read.example");
-        built->recips.push_back(d);
-    }
-    for (const auto& f : fields.files) {
-        MapiFileDesc d = {};
-        d.nPosition = 0xFFFFFFFF;
-        d.lpszPathName = KeepFileText(built, f.first);
-        d.lpszFileName = KeepFileText(built, f.second);
-        built->files.push_back(d);
-    }
-    MapiMessage& m = built->message;
-    m = MapiMessage();
-    m.lpszSubject = Keep(built, fields.subject);
-    m.lpszNoteText = Keep(built, fields.body);
-    m.lpOriginator = fields.hasOriginator ? &built->originator : nullptr;
-    m.nRecipCount = static_cast<ULONG>(built->recips.size());
-    m.lpRecips = built->recips.empty() ? nullptr : built->recips.data();
-    m.nFileCount = static_cast<ULONG>(built->files.size());
-    m.lpFiles = built->files.empty() ? nullptr : built->files.data();
+    if (fields.hasOriginator)
+        built->SetOriginator(fields.originatorName, kUnreadAddress);
+    for (const auto& r : fields.recips)
+        built->AddRecip(r.first, r.second, kUnreadAddress);
+    for (const auto& f : fields.files)
+        built->AddFile(FileText(f.first), FileText(f.second));
+    built->message.lpszSubject = built->TextOrNull(fields.subject);
+    built->message.lpszNoteText = built->TextOrNull(fields.body);
+    built->Done();
 }
 
 LONGLONG Now()
@@ -74,10 +57,8 @@ namespace {
 
 CRITICAL_SECTION* DeletesLock()
 {
-    static CRITICAL_SECTION lock;
-    static bool ready = (InitializeCriticalSection(&lock), true);
-    (void)ready;
-    return &lock;
+    static LazyLock lock;
+    return &lock.section;
 }
 
 std::vector<DeleteSeen> g_deletes;
@@ -133,10 +114,8 @@ namespace {
 
 CRITICAL_SECTION* HeapLockOfWatch()
 {
-    static CRITICAL_SECTION lock;
-    static bool ready = (InitializeCriticalSection(&lock), true);
-    (void)ready;
-    return &lock;
+    static LazyLock lock;
+    return &lock.section;
 }
 
 std::set<LPVOID> g_liveBlocks;

@@ -1,16 +1,15 @@
 // What the Wine tests of MAPISendMail share: ostrimo.dll loaded as a calling program loads it, a
-// mail room of their own (Corvenu's stand-in, a temporary directory), and messages built from plain
-// values that stay alive for the call.
+// mail room of their own (Corvenu's stand-in, a temporary directory), and messages described by
+// plain values, for tables of cases.
 #pragma once
 #include "mail_room.h"
+#include "mapi_message.h"
 
 #include <windows.h>
 #include <mapi.h>
 
-#include <deque>
 #include <string>
 #include <vector>
-
 
 struct MessageFields {
     bool hasOriginator = false;
@@ -21,15 +20,9 @@ struct MessageFields {
     std::vector<std::pair<std::string, std::string>> files; // path name, file name ("\x01" for null)
 };
 
-// A message and every record and text it points to.
-struct BuiltMessage {
-    MapiRecipDesc originator = {};
-    std::vector<MapiRecipDesc> recips;
-    std::vector<MapiFileDesc> files;
-    std::deque<std::string> texts;
-    MapiMessage message = {};
-};
-void BuildMessage(const MessageFields& fields, BuiltMessage* built);
+// Lays the fields out in built, a fresh message; every originator and recipient gets an address
+// that a send must never read.
+void BuildMessage(const MessageFields& fields, OwnedMessage* built);
 
 // Marks a null text in MessageFields::files.
 extern const char kNullText[];

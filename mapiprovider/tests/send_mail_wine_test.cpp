@@ -26,7 +26,7 @@ struct SendOutcome {
 
 SendOutcome Send(const MailRoom& room, const MessageFields& fields, ULONG_PTR uiParam = 0, FLAGS flags = 0)
 {
-    BuiltMessage built;
+    OwnedMessage built;
     BuildMessage(fields, &built);
     TakeBoxes();
     SendOutcome o;

@@ -2,6 +2,8 @@
 // started and ended, and the bytes of every file that a /file: or /attach: option names as it finds
 // them at its start; then it stays as long as corvenu-behaviour.txt beside it says, and ends with the
 // code it says.
+#include "hex.h"
+
 #include <windows.h>
 
 #include <stdio.h>
@@ -19,17 +21,6 @@ std::string Folder()
     DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
     std::string s(path, n);
     return s.substr(0, s.find_last_of('\\'));
-}
-
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex.push_back(digits[c >> 4]);
-        hex.push_back(digits[c & 15]);
-    }
-    return hex;
 }
 
 // Reads at most limit bytes and counts the rest, so that a large attachment is checked by its size

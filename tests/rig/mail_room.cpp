@@ -35,12 +35,15 @@ HMODULE Ostrimo()
     return module;
 }
 
-LPMAPISENDMAIL OstrimoSendMail()
+FARPROC OstrimoExport(const char* name)
 {
     HMODULE module = Ostrimo();
-    return module != nullptr
-               ? reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(GetProcAddress(module, "MAPISendMail")))
-               : nullptr;
+    return module != nullptr ? GetProcAddress(module, name) : nullptr;
+}
+
+LPMAPISENDMAIL OstrimoSendMail()
+{
+    return reinterpret_cast<LPMAPISENDMAIL>(reinterpret_cast<void*>(OstrimoExport("MAPISendMail")));
 }
 
 std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix)

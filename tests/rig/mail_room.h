@@ -25,6 +25,8 @@ std::string MakeSource(const MailRoom& room, const std::string& name, const std:
 
 // ostrimo.dll from beside the test program, loaded once as a calling program loads it; null if missing.
 HMODULE Ostrimo();
+// An export of it by name; null if it or the export is missing.
+FARPROC OstrimoExport(const char* name);
 LPMAPISENDMAIL OstrimoSendMail();
 // The names in folder that begin with prefix (the hand-off files are "vtr..."), sorted.
 std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix);

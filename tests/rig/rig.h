@@ -3,6 +3,8 @@
 // and closes message boxes starts with the program.
 #pragma once
 
+#include "hex.h"
+
 #include <windows.h>
 
 #include <string>
@@ -115,10 +117,8 @@ void SetCorvenuBehaviour(const std::string& folder, DWORD runMs, DWORD exitCode)
 
 // ---- Resources of this process, for leak checks --------------------------------------------------
 
-// Open handles, counted by probing handle values (Wine reports no handle count).
-size_t CountOpenHandles();
+// The open handles, found by probing handle values (Wine reports no handle count), in ascending order.
+std::vector<HANDLE> OpenHandles();
+size_t CountOpenHandles(); // OpenHandles().size()
 // Bytes in busy blocks of the process heap.
 size_t ProcessHeapBytesInUse();
-
-// ---- Hex, for messages ---------------------------------------------------------------------------
-std::string Hex(const std::string& bytes);

@@ -420,15 +420,20 @@ void SetCorvenuBehaviour(const std::string& folder, DWORD runMs, DWORD exitCode)
     WriteWholeFile(folder + "\\corvenu-behaviour.txt", std::to_string(runMs) + " " + std::to_string(exitCode));
 }
 
-size_t CountOpenHandles()
+std::vector<HANDLE> OpenHandles()
 {
-    size_t count = 0;
+    std::vector<HANDLE> handles;
     DWORD flags = 0;
     for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
         if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags))
-            ++count;
+            handles.push_back(reinterpret_cast<HANDLE>(value));
     }
-    return count;
+    return handles;
+}
+
+size_t CountOpenHandles()
+{
+    return OpenHandles().size();
 }
 
 size_t ProcessHeapBytesInUse()
@@ -443,15 +448,4 @@ size_t ProcessHeapBytesInUse()
     }
     HeapUnlock(heap);
     return bytes;
-}
-
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex.push_back(digits[c >> 4]);
-        hex.push_back(digits[c & 15]);
-    }
-    return hex;
 }

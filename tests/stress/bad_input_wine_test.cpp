@@ -7,6 +7,7 @@
 #include "stress_support.h"
 
 #include "rig.h"
+#include "unimplemented_entry_points.h"
 
 #include <gtest/gtest.h>
 
@@ -348,12 +349,7 @@ void MoreAttachmentsThanALineHolds(Scene* s)
     s->copiesMayStay = true;
 }
 
-struct SendCase {
-    const char* what;
-    void (*arrange)(Scene*);
-};
-
-const SendCase kSendCases[] = {
+const SceneCase kSendCases[] = {
     {"null message", NullMessage},
     {"every field null", EveryFieldNull},
     {"every text empty", EveryTextEmpty},
@@ -390,12 +386,10 @@ const SendCase kSendCases[] = {
 
 TEST(BadInput, SendMailGivesItsCodeAndWritesOnlyInTheTemporaryDirectory)
 {
-    for (const SendCase& c : kSendCases) {
+    for (const SceneCase& c : kSendCases) {
         SCOPED_TRACE(c.what);
         Scene s;
-        s.room = PrepareMailRoom("bad\\send");
-        c.arrange(&s);
-        RunScene(&s);
+        RunSceneCase(c, "bad\\send", &s);
         if (s.forbidden) {
             EXPECT_FALSE(ForbiddenPageTouched()) << "a field that is never to be read was read";
         }
@@ -470,20 +464,6 @@ namespace {
 
 // ---- The eleven entry points that only say they are not implemented ----
 
-// The kinds of a signature's parameters, in order: v a value, u the parent window, W the parent window
-// that owns the box, p a pointer.
-struct Unimplemented {
-    const char* name;
-    const char* kinds;
-};
-
-const Unimplemented kUnimplemented[] = {
-    {"MAPIAddress", "vupvpvpvvpp"}, {"MAPIDeleteMail", "vupvv"},   {"MAPIDetails", "vupvv"},
-    {"MAPIFindNext", "vuppvvp"},    {"MAPIFreeBuffer", "p"},       {"MAPILogoff", "vuvv"},
-    {"MAPILogon", "Wppvvp"},        {"MAPIReadMail", "vupvvp"},    {"MAPIResolveName", "vupvvp"},
-    {"MAPISaveMail", "vupvvp"},     {"MAPISendDocuments", "upppv"},
-};
-
 typedef ULONG(WINAPI* Args1)(ULONG_PTR);
 typedef ULONG(WINAPI* Args4)(ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_PTR);
 typedef ULONG(WINAPI* Args5)(ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_PTR);
@@ -516,7 +496,7 @@ ULONG CallWith(FARPROC f, const std::vector<ULONG_PTR>& a)
 enum class Pointers { Null, Forbidden, Junk };
 
 // Values: junk. Parent windows: junk too, since the ten that take one never show their box on it;
-// MAPILogon's (W) is its box's owner, so it is none.
+// MAPILogon's (o) is its box's owner, so it is none.
 std::vector<ULONG_PTR> ArgumentsFor(const char* kinds, Pointers pointers)
 {
     std::vector<ULONG_PTR> a;
@@ -525,7 +505,7 @@ std::vector<ULONG_PTR> ArgumentsFor(const char* kinds, Pointers pointers)
             a.push_back(pointers == Pointers::Null        ? 0
                         : pointers == Pointers::Forbidden ? reinterpret_cast<ULONG_PTR>(ForbiddenPage() + 64)
                                                           : 0xDEADBEEF);
-        } else if (*k == 'W') {
+        } else if (*k == 'o') {
             a.push_back(0);
         } else {
             a.push_back(0xBAD00000u + static_cast<ULONG_PTR>(k - kinds));
@@ -544,7 +524,7 @@ TEST(BadInput, UnimplementedEntryPointsLeavePointersUntouched)
     } kinds[] = {{Pointers::Null, "null"}, {Pointers::Forbidden, "forbidden"}, {Pointers::Junk, "junk"}};
     MailRoom room = PrepareMailRoom("bad\\unimplemented");
     for (const auto& kind : kinds) {
-        for (const Unimplemented& u : kUnimplemented) {
+        for (const UnimplementedEntryPoint& u : kUnimplementedEntryPoints) {
             FARPROC f = OstrimoExport(u.name);
             ASSERT_NE(f, nullptr) << u.name;
             std::vector<ULONG_PTR> arguments = ArgumentsFor(u.kinds, kind.pointers);
@@ -557,7 +537,7 @@ TEST(BadInput, UnimplementedEntryPointsLeavePointersUntouched)
             EXPECT_EQ(result, 0xFFFFFFFFu) << u.name << " with " << kind.what << " pointers: got " << result;
             EXPECT_FALSE(ForbiddenPageTouched()) << u.name << " touched a pointer";
             ASSERT_EQ(boxes.size(), 1u) << u.name << " with " << kind.what << " pointers";
-            EXPECT_EQ(boxes[0].text, std::string("Sorry! ") + u.name + " Function not Impliment yet.");
+            EXPECT_EQ(boxes[0].text, u.text);
             EXPECT_EQ(TreeChanges(before, after), std::vector<std::string>()) << u.name;
         }
     }

@@ -98,12 +98,7 @@ void TempDirEndingInBackslashByte(Scene* s)
     s->message = s->m.Done();
 }
 
-struct DoubleByteCase {
-    const char* what;
-    void (*arrange)(Scene*);
-};
-
-const DoubleByteCase kCases[] = {
+const SceneCase kCases[] = {
     {"header names and body", HeaderNames},
     {"file names with second bytes 0x5C and 0x7C", NamesEndingInBackslashBytes},
     {"numbered names", NumberedNames},
@@ -115,12 +110,10 @@ const DoubleByteCase kCases[] = {
 
 TEST_F(DoubleByte, NamesKeepTheirCharactersWhole)
 {
-    for (const DoubleByteCase& c : kCases) {
+    for (const SceneCase& c : kCases) {
         SCOPED_TRACE(c.what);
         Scene s;
-        s.room = PrepareMailRoom("dbcs\\send");
-        c.arrange(&s);
-        RunScene(&s);
+        RunSceneCase(c, "dbcs\\send", &s);
     }
 }
 

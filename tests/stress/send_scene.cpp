@@ -80,3 +80,10 @@ void RunScene(Scene* scene)
     if (s.started)
         CheckRun(s, runs[0]);
 }
+
+void RunSceneCase(const SceneCase& c, const std::string& roomName, Scene* scene)
+{
+    scene->room = PrepareMailRoom(roomName);
+    c.arrange(scene);
+    RunScene(scene);
+}

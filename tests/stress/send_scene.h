@@ -32,3 +32,12 @@ const char kCopyFalse[] = "ostrimo Attachment Copy False: ";
 
 // Sends scene->message (lhSession junk, no window) and checks the outcome against the scene.
 void RunScene(Scene* scene);
+
+// A row of a table of scenes: what it shows, and how it prepares the scene.
+struct SceneCase {
+    const char* what;
+    void (*arrange)(Scene*);
+};
+
+// Prepares a fresh mail room of this name for scene, arranges the case in it and runs it.
+void RunSceneCase(const SceneCase& c, const std::string& roomName, Scene* scene);

@@ -2,50 +2,7 @@
 
 #include "rig.h"
 
-FARPROC OstrimoExport(const char* name)
-{
-    return Ostrimo() != nullptr ? GetProcAddress(Ostrimo(), name) : nullptr;
-}
-
-char* OwnedMessage::Text(const std::string& text)
-{
-    texts.push_back(text);
-    return &texts.back()[0];
-}
-
-void OwnedMessage::SetOriginator(const char* name)
-{
-    originator = MapiRecipDesc();
-    originator.ulRecipClass = MAPI_ORIG;
-    originator.lpszName = name != nullptr ? Text(name) : nullptr;
-    message.lpOriginator = &originator;
-}
-
-void OwnedMessage::AddRecip(ULONG recipClass, const char* name)
-{
-    MapiRecipDesc r = {};
-    r.ulRecipClass = recipClass;
-    r.lpszName = name != nullptr ? Text(name) : nullptr;
-    recips.push_back(r);
-}
-
-void OwnedMessage::AddFile(const char* pathName, const char* fileName)
-{
-    MapiFileDesc f = {};
-    f.nPosition = 0xFFFFFFFF;
-    f.lpszPathName = pathName != nullptr ? Text(pathName) : nullptr;
-    f.lpszFileName = fileName != nullptr ? Text(fileName) : nullptr;
-    files.push_back(f);
-}
-
-MapiMessage* OwnedMessage::Done()
-{
-    message.nRecipCount = static_cast<ULONG>(recips.size());
-    message.lpRecips = recips.empty() ? nullptr : recips.data();
-    message.nFileCount = static_cast<ULONG>(files.size());
-    message.lpFiles = files.empty() ? nullptr : files.data();
-    return &message;
-}
+#include <memory>
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-TEST(ConcurrentSends, SameNameOnManyThreadsGivesDistinctUntouchedCopies)
+TEST(SameNameCopies, SameNameOnManyThreadsGivesDistinctUntouchedCopies)
 {
     const int kSenders = 8;
     MailRoom room = PrepareMailRoom("concurrent");
@@ -24,7 +24,7 @@ TEST(ConcurrentSends, SameNameOnManyThreadsGivesDistinctUntouchedCopies)
             std::string subject = "sender " + std::to_string(i);
             fields.subject = subject.c_str();
             fields.files = {{MakeSource(room, "src" + std::to_string(i), "content of sender " + std::to_string(i)), "same.txt"}};
-            BuiltMessage built;
+            OwnedMessage built;
             BuildMessage(fields, &built);
             WaitForSingleObject(go, INFINITE);
             results[i] = OstrimoSendMail()(0, 0, &built.message, 0, 0);

@@ -21,7 +21,7 @@ void SendOne(const MailRoom& room, int n)
     fields.body = "body";
     fields.files = {{MakeSource(room, "a.txt", "attachment " + std::to_string(n)), "a.txt"},
                   {MakeSource(room, "b.txt", "b"), "b.txt"}};
-    BuiltMessage built;
+    OwnedMessage built;
     BuildMessage(fields, &built);
     EXPECT_EQ(OstrimoSendMail()(0, 0, &built.message, 0, 0), static_cast<ULONG>(SUCCESS_SUCCESS)) << "send " << n;
 }
@@ -40,7 +40,7 @@ size_t SettledHeapBytes()
 
 } // namespace
 
-TEST(LongRun, HandlesAndHeapDoNotGrow)
+TEST(SendLeaks, HandlesAndHeapDoNotGrow)
 {
     const int kSends = 25;
     MailRoom room = PrepareMailRoom("longrun");

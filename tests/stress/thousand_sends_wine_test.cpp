@@ -8,26 +8,15 @@
 #include <gtest/gtest.h>
 #include <winternl.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
-#include <set>
 
 namespace {
 
 const int kThreads = 16;
 const int kSendsPerThread = 63; // 1008 sends: each takes a second by design, so 16 run at once
 const DWORD kReleaseTimeoutMs = 480000;
-
-// The same probe as CountOpenHandles, keeping the values, so that new handles can be named.
-std::set<HANDLE> OpenHandles()
-{
-    std::set<HANDLE> handles;
-    DWORD flags = 0;
-    for (ULONG_PTR value = 4; value < 0x10000; value += 4) {
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags))
-            handles.insert(reinterpret_cast<HANDLE>(value));
-    }
-    return handles;
-}
 
 std::string TypeOf(HANDLE handle)
 {
@@ -44,13 +33,11 @@ std::string TypeOf(HANDLE handle)
     return std::string(name, n > 0 ? n : 0);
 }
 
-std::vector<HANDLE> NewHandles(const std::set<HANDLE>& before, const std::set<HANDLE>& after)
+// Both in ascending order, as OpenHandles gives them.
+std::vector<HANDLE> NewHandles(const std::vector<HANDLE>& before, const std::vector<HANDLE>& after)
 {
     std::vector<HANDLE> added;
-    for (HANDLE h : after) {
-        if (before.count(h) == 0)
-            added.push_back(h);
-    }
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
     return added;
 }
 
@@ -78,7 +65,7 @@ size_t WaitForInputIdleLeakPerCall(const MailRoom& room)
     const size_t kProbes = 8;
     // The first user32 call on this thread sets up its message queue, which stays.
     StartAndAwaitCorvenu(room);
-    std::set<HANDLE> before = OpenHandles();
+    std::vector<HANDLE> before = OpenHandles();
     for (size_t i = 0; i < kProbes; ++i)
         StartAndAwaitCorvenu(room);
     std::vector<HANDLE> added = NewHandles(before, OpenHandles());
@@ -123,7 +110,7 @@ bool SendOnThreads(const std::vector<std::shared_ptr<Sender>>& senders, int send
 
 } // namespace
 
-TEST(LongRun, AThousandSendsKeepNoHandleButWinesLeakAndNoHeap)
+TEST(ThousandSends, AThousandSendsKeepNoHandleButWinesLeakAndNoHeap)
 {
     ASSERT_NE(OstrimoSendMail(), nullptr);
     MailRoom room = PrepareMailRoom("stress\\long");
@@ -142,13 +129,13 @@ TEST(LongRun, AThousandSendsKeepNoHandleButWinesLeakAndNoHeap)
     TakeBoxes();
     const size_t leakPerCall = WaitForInputIdleLeakPerCall(room);
 
-    const std::set<HANDLE> handlesBefore = OpenHandles();
+    const std::vector<HANDLE> handlesBefore = OpenHandles();
     const size_t countBefore = CountOpenHandles();
     const size_t heapBefore = ProcessHeapBytesInUse();
     ASSERT_TRUE(SendOnThreads(senders, kSendsPerThread));
     const size_t heapAfter = ProcessHeapBytesInUse();
     const size_t countAfter = CountOpenHandles();
-    const std::set<HANDLE> handlesAfter = OpenHandles();
+    const std::vector<HANDLE> handlesAfter = OpenHandles();
 
     const size_t sends = static_cast<size_t>(kThreads) * kSendsPerThread;
     for (const auto& s : senders)

@@ -108,7 +108,7 @@ void CheckEveryCopyKept(const MailRoom& room, const std::vector<std::shared_ptr<
 
 } // namespace
 
-TEST(ConcurrentSends, SixteenThreadsStagingOneNameKeepEveryCopy)
+TEST(CrowdOfSenders, SixteenThreadsStagingOneNameKeepEveryCopy)
 {
     ASSERT_NE(OstrimoSendMail(), nullptr);
     MailRoom room = PrepareMailRoom("stress\\threads");
@@ -129,7 +129,7 @@ TEST(ConcurrentSends, SixteenThreadsStagingOneNameKeepEveryCopy)
     CheckEveryCopyKept(room, senders, kSends);
 }
 
-TEST(ConcurrentSends, FourProcessesAndEightThreadsStagingOneNameKeepEveryCopy)
+TEST(CrowdOfSenders, FourProcessesAndEightThreadsStagingOneNameKeepEveryCopy)
 {
     ASSERT_NE(OstrimoSendMail(), nullptr);
     MailRoom room = PrepareMailRoom("stress\\processes");
