@@ -1,4 +1,4 @@
-/* uint32_t CallMeasuringStack(function, arguments, count, bytesRemoved), cdecl, i686. */
+/* uint32_t CallMeasuringStack(function, arguments, count, bytesRemoved), cdecl, i686: uintptr_t is 32 bits. */
     .text
     .globl _CallMeasuringStack
 _CallMeasuringStack:

@@ -24,7 +24,7 @@ static_assert(sizeof kVersion / sizeof kVersion[0] == 4, "a version block holds 
 const size_t kSentinelBytes = 64;
 
 struct Arguments {
-    std::vector<uint32_t> values;
+    std::vector<uintptr_t> values;
     std::vector<std::vector<unsigned char>> sentinels;
 };
 
@@ -36,11 +36,11 @@ Arguments ArgumentsFor(const char* kinds, HWND window)
     for (const char* k = kinds; *k != '\0'; ++k) {
         if (*k == 'p') {
             a.sentinels.push_back(std::vector<unsigned char>(kSentinelBytes, 0xA5));
-            a.values.push_back(reinterpret_cast<uint32_t>(a.sentinels.back().data()));
+            a.values.push_back(reinterpret_cast<uintptr_t>(a.sentinels.back().data()));
         } else if (*k == 'u' || *k == 'o') {
-            a.values.push_back(reinterpret_cast<uint32_t>(window));
+            a.values.push_back(reinterpret_cast<uintptr_t>(window));
         } else {
-            a.values.push_back(0x5EED0000u + static_cast<uint32_t>(k - kinds));
+            a.values.push_back(0x5EED0000u + static_cast<uintptr_t>(k - kinds));
         }
     }
     return a;
@@ -165,11 +165,11 @@ TEST(EntryPoints, EntryPointAnswersTrueForEveryReason)
         {"process detach", DLL_PROCESS_DETACH},
     };
     for (const auto& c : cases) {
-        uint32_t args[] = {reinterpret_cast<uint32_t>(Ostrimo()), c.reason, 0};
+        uintptr_t args[] = {reinterpret_cast<uintptr_t>(Ostrimo()), c.reason, 0};
         uint32_t removed = 0;
         uint32_t result = CallMeasuringStack(entry, args, 3, &removed);
         EXPECT_EQ(result, 1u) << c.what << ": expected TRUE, got " << result;
-        EXPECT_EQ(removed, 12u) << c.what;
+        EXPECT_EQ(removed, ArgumentBytesRemoved(3)) << c.what;
     }
     // And as the loader drives it: threads starting and ending, a second load and an unload.
     std::thread([] {}).join();
@@ -193,7 +193,8 @@ TEST(EntryPoints, UnimplementedOnesShowTheirTextAndFailTouchingNothing)
         uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(function), args.values.data(),
                                              static_cast<uint32_t>(args.values.size()), &removed);
         EXPECT_EQ(result, 0xFFFFFFFFu) << u.name << ": expected 0xFFFFFFFF, got " << result;
-        EXPECT_EQ(removed, 4 * args.values.size()) << u.name << ": argument bytes removed";
+        EXPECT_EQ(removed, ArgumentBytesRemoved(static_cast<uint32_t>(args.values.size())))
+            << u.name << ": argument bytes removed";
         EXPECT_TRUE(SentinelsUntouched(args)) << u.name << " wrote through a pointer argument";
         std::vector<BoxSeen> boxes = TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u) << u.name;
@@ -219,12 +220,12 @@ TEST(EntryPoints, NullArgumentsChangeNothing)
     };
     TakeBoxes();
     for (const auto& c : cases) {
-        std::vector<uint32_t> zeros(c.count, 0);
+        std::vector<uintptr_t> zeros(c.count, 0);
         uint32_t removed = 0;
         uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(OstrimoExport(c.name)),
                                              zeros.data(), c.count, &removed);
         EXPECT_EQ(result, 0xFFFFFFFFu) << c.name << " with null arguments: expected 0xFFFFFFFF, got " << result;
-        EXPECT_EQ(removed, 4 * c.count) << c.name;
+        EXPECT_EQ(removed, ArgumentBytesRemoved(c.count)) << c.name;
         std::vector<BoxSeen> boxes = TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u) << c.name;
         EXPECT_EQ(boxes[0].text, c.text);
@@ -261,10 +262,10 @@ TEST(EntryPoints, SendMailRemovesItsTwentyBytesAndRefusesANullMessageSilently)
     TakeBoxes();
     const void* send = reinterpret_cast<const void*>(OstrimoExport("MAPISendMail"));
     ASSERT_NE(send, nullptr);
-    uint32_t args[] = {0, 0, 0, 0, 0};
+    uintptr_t args[] = {0, 0, 0, 0, 0};
     uint32_t removed = 0;
     uint32_t result = CallMeasuringStack(send, args, 5, &removed);
     EXPECT_EQ(result, static_cast<uint32_t>(MAPI_E_FAILURE)) << "null lpMessage: expected MAPI_E_FAILURE, got " << result;
-    EXPECT_EQ(removed, 20u);
+    EXPECT_EQ(removed, ArgumentBytesRemoved(5));
     EXPECT_TRUE(TakeBoxes().empty());
 }
