@@ -1,9 +1,17 @@
-; Vantrel's setup program. It puts Vantrel.exe and ostrimo.dll side by side and lets Vantrel register
-; itself from there, so that the mail-client entry names the installed files. Windows 10 and 11 list a
-; mailto handler only when it also registers its capabilities; those keys are the setup's own and stay
-; outside Vantrel's mail-client key, whose removal stops at any subkey that Vantrel did not create.
+; Vantrel's setup program. It puts Vantrel.exe into the program folder and ostrimo.dll into the system
+; folder, and lets Vantrel register itself, so that the mail-client entry names the installed files.
+; Windows 10 and 11 list a mailto handler only when it also registers its capabilities; those keys are
+; the setup's own and stay outside Vantrel's mail-client key, whose removal stops at any subkey that
+; Vantrel did not create.
 ;
-; makensis -DVERSION=a.b.c.d -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DUSER_GUIDE=... -DOUTFILE=... vantrel.nsi
+; Both bitnesses from one DllPath: the dispatcher loads the provider named by DllPath into the calling
+; program, so a 64-bit program needs a 64-bit library. On 64-bit Windows the 32-bit library goes into
+; the 32-bit system folder (SysWOW64) and the 64-bit one into System32, and DllPath names
+; C:\Windows\system32\ostrimo.dll: the file-system redirector turns that path into SysWOW64's copy in
+; a 32-bit program and leaves it System32's in a 64-bit one.
+;
+; makensis -DVERSION=a.b.c.d -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DUSER_GUIDE=...
+;          -DOUTFILE=... vantrel.nsi
 
 !macro Require NAME
   !ifndef ${NAME}
@@ -13,6 +21,7 @@
 !insertmacro Require VERSION
 !insertmacro Require VANTREL_EXE
 !insertmacro Require OSTRIMO_DLL
+!insertmacro Require OSTRIMO64_DLL
 !insertmacro Require USER_GUIDE
 !insertmacro Require OUTFILE
 
@@ -82,11 +91,23 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
 
 Section "Vantrel (required)" SecVantrel
   SectionIn RO
+  ; 1.2.0.0 put the library beside Vantrel.exe. Vantrel searches its own folder first, so a copy left
+  ; there would be registered again and leave 64-bit programs unserved.
+  Delete /REBOOTOK "$INSTDIR\ostrimo.dll"
   SetOutPath "$INSTDIR"
   File "/oname=Vantrel.exe" "${VANTREL_EXE}"
-  File "/oname=ostrimo.dll" "${OSTRIMO_DLL}"
   File "/oname=USER-GUIDE.txt" "${USER_GUIDE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; $SYSDIR is the 32-bit system folder for this 32-bit setup: SysWOW64 on 64-bit Windows.
+  SetOutPath "$SYSDIR"
+  File "/oname=ostrimo.dll" "${OSTRIMO_DLL}"
+  ${If} ${RunningX64}
+    ${DisableX64FSRedirection}
+    SetOutPath "$WINDIR\System32"
+    File "/oname=ostrimo.dll" "${OSTRIMO64_DLL}"
+    ${EnableX64FSRedirection}
+  ${EndIf}
+  SetOutPath "$INSTDIR"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vantrel"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -100,17 +121,27 @@ Section "Vantrel (required)" SecVantrel
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
-  ; Quoted, so that Vantrel records its installed path as its own, and finds ostrimo.dll beside itself.
+  ; Quoted, so that Vantrel records its installed path as its own. It finds ostrimo.dll in the system
+  ; folder, and records it as C:\Windows\system32\ostrimo.dll even on 64-bit Windows, where this
+  ; 32-bit setup and Vantrel see SysWOW64 under that name.
   DetailPrint "Registering Vantrel as a mail client"
   ExecWait '"$INSTDIR\Vantrel.exe" -install'
-  ; Its exit code is 1 whatever happened; the entry itself tells. Short forms, so that a folder given
-  ; as C:\PROGRA~1\... still matches the path Vantrel found.
-  ReadRegStr $0 HKLM "${MAIL_CLIENTS_KEY}\Vantrel" "DllPath"
-  GetFullPathName /SHORT $0 $0
-  GetFullPathName /SHORT $1 "$INSTDIR\ostrimo.dll"
+  ; Its exit code is 1 whatever happened; the entry itself tells. Short forms, so that differences of
+  ; case or of long and short names do not count.
+  ReadRegStr $R2 HKLM "${MAIL_CLIENTS_KEY}\Vantrel" "DllPath"
+  GetFullPathName /SHORT $0 $R2
+  GetFullPathName /SHORT $1 "$SYSDIR\ostrimo.dll"
   ${If} $0 != ""
   ${AndIf} $0 == $1
     StrCpy $Registered 1
+    ; HKLM\SOFTWARE\Clients is one key for both views on Windows 7 and later, so this writes the same
+    ; values again; where the views are apart (Vista, Wine) it is what the 64-bit dispatcher reads.
+    ${If} ${RunningX64}
+      SetRegView 64
+      WriteRegStr HKLM "${MAIL_CLIENTS_KEY}\Vantrel" "" "Vantrel"
+      WriteRegStr HKLM "${MAIL_CLIENTS_KEY}\Vantrel" "DllPath" $R2
+      SetRegView default
+    ${EndIf}
   ${Else}
     StrCpy $Registered 0
     DetailPrint "Vantrel's registration did not complete; see the user guide"
@@ -139,13 +170,18 @@ Section "Make Vantrel the default for programs' send-by-mail" SecDefaultMail
   ; A default that names a missing client would break every program's send-by-mail.
   ${If} $Registered == 1
     WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
+    ${If} ${RunningX64}
+      SetRegView 64
+      WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
+      SetRegView default
+    ${EndIf}
     ; The dispatcher asks the user's own choice first.
     WriteRegStr HKCU "${USER_MAIL_CLIENTS_KEY}" "" "Vantrel"
   ${EndIf}
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecVantrel} "Vantrel.exe and ostrimo.dll, entered as the mail client $\"Vantrel$\" and offered to Windows as a mailto handler."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecVantrel} "Vantrel.exe and ostrimo.dll (for 32-bit and 64-bit programs), entered as the mail client $\"Vantrel$\" and offered to Windows as a mailto handler."
   !insertmacro MUI_DESCRIPTION_TEXT ${SecDefaultMail} "Programs that send documents by mail (Simple MAPI) hand them to Corvenu through Vantrel. Mailto links are chosen in Windows' Default apps."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
@@ -175,6 +211,20 @@ Section "Uninstall"
   ; Vantrel also deletes HKLM's default mail client, whatever it names.
   ExecWait '"$INSTDIR\Vantrel.exe" -uninstall'
 
+  ; What Vantrel's removal cannot reach where the views are apart: the 64-bit view's copy, and its
+  ; default only where it names Vantrel.
+  ${If} ${RunningX64}
+    SetRegView 64
+    DeleteRegValue HKLM "${MAIL_CLIENTS_KEY}\Vantrel" "DllPath"
+    DeleteRegValue HKLM "${MAIL_CLIENTS_KEY}\Vantrel" ""
+    DeleteRegKey /ifempty HKLM "${MAIL_CLIENTS_KEY}\Vantrel"
+    ReadRegStr $0 HKLM "${MAIL_CLIENTS_KEY}" ""
+    ${If} $0 == "Vantrel"
+      DeleteRegValue HKLM "${MAIL_CLIENTS_KEY}" ""
+    ${EndIf}
+    SetRegView default
+  ${EndIf}
+
   ReadRegStr $0 HKCU "${USER_MAIL_CLIENTS_KEY}" ""
   ${If} $0 == "Vantrel"
     DeleteRegValue HKCU "${USER_MAIL_CLIENTS_KEY}" ""
@@ -193,7 +243,12 @@ Section "Uninstall"
 
   ; A program that has sent mail may still hold ostrimo.dll; it then goes at the next restart.
   Delete /REBOOTOK "$INSTDIR\Vantrel.exe"
-  Delete /REBOOTOK "$INSTDIR\ostrimo.dll"
+  Delete /REBOOTOK "$SYSDIR\ostrimo.dll"
+  ${If} ${RunningX64}
+    ${DisableX64FSRedirection}
+    Delete /REBOOTOK "$WINDIR\System32\ostrimo.dll"
+    ${EnableX64FSRedirection}
+  ${EndIf}
   Delete "$INSTDIR\USER-GUIDE.txt"
   Delete "$INSTDIR\uninstall.exe"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -1,7 +1,9 @@
 // End to end under Wine: the setup program installs, silently and through its pages; Vantrel's
 // registration and the setup's capabilities land where Windows looks for them; a link through the
 // setup's ProgID and a send through Wine's own Simple MAPI dispatcher reach Corvenu from the installed
-// copy; and the uninstaller takes all of it away again.
+// copy; and the uninstaller takes all of it away again. The same program runs in a 32-bit prefix (32-bit
+// Windows) and in a WoW64 prefix (64-bit Windows), where both libraries and both registry views count
+// and programs of both bitnesses send through one installation.
 #include "mapi_message.h"
 #include "rig.h"
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -24,13 +27,67 @@ const std::string kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\
 // Wine's own mail client, present in every fresh prefix and its default there.
 const std::string kOtherClient = "Native Mail Client";
 
+// Where Wine runs this 32-bit test as on 64-bit Windows.
+bool OnWow64()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+// The registry views an installation must be read in.
+std::vector<REGSAM> Views()
+{
+    return OnWow64() ? std::vector<REGSAM>{KEY_WOW64_32KEY, KEY_WOW64_64KEY} : std::vector<REGSAM>{0};
+}
+
+std::string DefaultInstallDir()
+{
+    return OnWow64() ? "C:\\Program Files (x86)\\Vantrel" : kInstallDir;
+}
+
+// Where the shell, a program of the system's own bitness, reads the setup's capabilities.
+REGSAM NativeView()
+{
+    return OnWow64() ? KEY_WOW64_64KEY : 0;
+}
+
+std::string ViewName(REGSAM view)
+{
+    return view == KEY_WOW64_64KEY ? " (64-bit view)" : "";
+}
+
+// The path that DllPath names, as Vantrel's search spells it: the system folder, which a 32-bit
+// program sees as SysWOW64's and a 64-bit one as System32's.
+std::string SystemLibrary()
+{
+    char folder[MAX_PATH];
+    UINT n = GetSystemDirectoryA(folder, sizeof folder);
+    return std::string(folder, n) + "\\ostrimo.dll";
+}
+
+// System32's own copy, which only 64-bit programs see under that name.
+std::string ReadNativeSystemLibrary()
+{
+    void* redirection = nullptr;
+    if (!Wow64DisableWow64FsRedirection(&redirection))
+        return "";
+    std::string bytes = ReadWholeFile(SystemLibrary());
+    Wow64RevertWow64FsRedirection(redirection);
+    return bytes;
+}
+
+std::string FromBin(const char* relative)
+{
+    std::string path = relative;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA((BinDir() + "\\" + path).c_str(), sizeof full, full, nullptr);
+    return std::string(full, n);
+}
+
 std::string SetupPath()
 {
-    std::string relative = SETUP_FROM_BIN;
-    std::replace(relative.begin(), relative.end(), '/', '\\');
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA((BinDir() + "\\" + relative).c_str(), sizeof full, full, nullptr);
-    return std::string(full, n);
+    return FromBin(SETUP_FROM_BIN);
 }
 
 std::string Join(const std::vector<std::string>& items)
@@ -76,11 +133,11 @@ struct TextValue {
     std::string text; // as the value reads, with or without its writer's terminator
 };
 
-void ExpectTexts(const std::vector<TextValue>& table)
+void ExpectTexts(const std::vector<TextValue>& table, REGSAM view = 0)
 {
     for (const TextValue& row : table) {
-        std::string where = row.key + " " + (row.name ? row.name : "(default)");
-        RegValue value = ReadValue(row.root, row.key, row.name);
+        std::string where = row.key + " " + (row.name ? row.name : "(default)") + ViewName(view);
+        RegValue value = ReadValue(row.root, row.key, row.name, view);
         if (!value.exists) {
             ADD_FAILURE() << where << ": expected \"" << row.text << "\", got no value";
             continue;
@@ -93,32 +150,38 @@ void ExpectTexts(const std::vector<TextValue>& table)
     }
 }
 
-bool DefaultNames(HKEY root, const std::string& key, const std::string& client)
+bool DefaultNames(HKEY root, const std::string& key, const std::string& client, REGSAM view = 0)
 {
-    RegValue value = ReadValue(root, key, nullptr);
+    RegValue value = ReadValue(root, key, nullptr, view);
     return value.exists && (value.data == client || value.data == WithNul(client));
 }
 
 // Every key and value under a root, for a before-and-after comparison.
 using RegistryDump = std::map<std::string, std::string>;
 
-void DumpTree(HKEY root, const std::string& rootName, const std::string& key, RegistryDump& dump)
+void DumpTree(HKEY root, const std::string& rootName, const std::string& key, REGSAM view, RegistryDump& dump)
 {
     std::string path = rootName + "\\" + key;
     dump[path] = "(key)";
-    for (const std::string& name : ValueNames(root, key)) {
-        RegValue value = ReadValue(root, key, name.empty() ? nullptr : name.c_str());
+    for (const std::string& name : ValueNames(root, key, view)) {
+        RegValue value = ReadValue(root, key, name.empty() ? nullptr : name.c_str(), view);
         dump[path + " : " + name] = std::to_string(value.type) + " " + Hex(value.data);
     }
-    for (const std::string& subkey : SubkeyNames(root, key))
-        DumpTree(root, rootName, key + "\\" + subkey, dump);
+    for (const std::string& subkey : SubkeyNames(root, key, view)) {
+        // The 64-bit view shows the 32-bit one under this name: it is dumped as a view of its own.
+        if (view == KEY_WOW64_64KEY && lstrcmpiA(subkey.c_str(), "Wow6432Node") == 0)
+            continue;
+        DumpTree(root, rootName, key + "\\" + subkey, view, dump);
+    }
 }
 
 RegistryDump DumpRegistry()
 {
     RegistryDump dump;
-    DumpTree(HKEY_LOCAL_MACHINE, "HKLM", "SOFTWARE", dump);
-    DumpTree(HKEY_CURRENT_USER, "HKCU", "Software", dump);
+    for (REGSAM view : Views()) {
+        DumpTree(HKEY_LOCAL_MACHINE, "HKLM" + ViewName(view), "SOFTWARE", view, dump);
+        DumpTree(HKEY_CURRENT_USER, "HKCU" + ViewName(view), "Software", view, dump);
+    }
     return dump;
 }
 
@@ -200,10 +263,16 @@ std::string FileVersion(const std::string& path)
 
 void ExpectInstalledFiles(const std::string& dir)
 {
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.txt", "Vantrel.exe", "ostrimo.dll", "uninstall.exe"}));
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.txt", "Vantrel.exe", "uninstall.exe"}));
     // The setup must carry the binaries of this build, not older ones.
-    for (const char* name : {"\\Vantrel.exe", "\\ostrimo.dll"})
-        EXPECT_TRUE(ReadWholeFile(dir + name) == ReadWholeFile(BinDir() + name)) << dir + name << " differs from the build's";
+    EXPECT_TRUE(ReadWholeFile(dir + "\\Vantrel.exe") == ReadWholeFile(BinDir() + "\\Vantrel.exe"))
+        << dir << "\\Vantrel.exe differs from the build's";
+    EXPECT_TRUE(ReadWholeFile(SystemLibrary()) == ReadWholeFile(BinDir() + "\\ostrimo.dll"))
+        << SystemLibrary() << " differs from the 32-bit build's";
+    if (OnWow64()) {
+        EXPECT_TRUE(ReadNativeSystemLibrary() == ReadWholeFile(FromBin(OSTRIMO64_FROM_BIN)))
+            << "System32's ostrimo.dll differs from the 64-bit build's";
+    }
     EXPECT_EQ(FileVersion(dir + "\\Vantrel.exe"), RELEASE_VERSION);
     EXPECT_EQ(FileVersion(SetupPath()), RELEASE_VERSION);
 }
@@ -213,8 +282,13 @@ void ExpectMailClientEntry(const std::string& dir)
 {
     std::string exe = dir + "\\Vantrel.exe";
     std::string mailto = kClientKey + "\\Protocols\\mailto";
+    // The 64-bit dispatcher's copy of what it reads, where the views are apart.
+    if (OnWow64())
+        ExpectTexts({{HKEY_LOCAL_MACHINE, kClientKey, "DllPath", SystemLibrary()},
+                     {HKEY_LOCAL_MACHINE, kClientKey, nullptr, "Vantrel"}},
+                    KEY_WOW64_64KEY);
     ExpectTexts({
-        {HKEY_LOCAL_MACHINE, kClientKey, "DllPath", dir + "\\ostrimo.dll"},
+        {HKEY_LOCAL_MACHINE, kClientKey, "DllPath", SystemLibrary()},
         {HKEY_LOCAL_MACHINE, kClientKey, nullptr, "Vantrel"},
         {HKEY_LOCAL_MACHINE, mailto, nullptr, "URL:MailTo Protocol"},
         {HKEY_LOCAL_MACHINE, mailto, "URL Protocol", ""},
@@ -233,7 +307,8 @@ void ExpectMailClientEntry(const std::string& dir)
 void ExpectCapabilities(const std::string& dir)
 {
     std::string exe = dir + "\\Vantrel.exe";
-    ExpectTexts({
+    ExpectTexts(
+        {
         {HKEY_LOCAL_MACHINE, kProgId, nullptr, "URL:MailTo Protocol"},
         {HKEY_LOCAL_MACHINE, kProgId, "URL Protocol", ""},
         {HKEY_LOCAL_MACHINE, kProgId + "\\DefaultIcon", nullptr, exe + ",-101"},
@@ -243,8 +318,9 @@ void ExpectCapabilities(const std::string& dir)
         {HKEY_LOCAL_MACHINE, kCapabilities + "\\UrlAssociations", "mailto", "Vantrel.mailto"},
         {HKEY_LOCAL_MACHINE, kCapabilities + "\\StartMenu", "Mail", "Vantrel"},
         {HKEY_LOCAL_MACHINE, "SOFTWARE\\RegisteredApplications", "Vantrel", kCapabilities},
-    });
-    RegValue description = ReadValue(HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationDescription");
+        },
+        NativeView());
+    RegValue description = ReadValue(HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationDescription", NativeView());
     EXPECT_EQ(description.type, static_cast<DWORD>(REG_SZ));
     EXPECT_GT(description.data.size(), 1u);
     // The setup never makes the user's choice of mailto handler.
@@ -287,7 +363,7 @@ void ExpectLinkReachesCorvenu(const std::string& corvenu)
 }
 
 // A program's send-by-mail: Wine's dispatcher loads the default client's DllPath.
-void ExpectSendReachesCorvenu(const std::string& dir, const std::string& corvenu)
+void ExpectSendReachesCorvenu(const std::string& corvenu)
 {
     std::string attachment = FreshDir("attachments") + "\\report.txt";
     WriteWholeFile(attachment, "quarterly figures");
@@ -310,7 +386,8 @@ void ExpectSendReachesCorvenu(const std::string& dir, const std::string& corvenu
     FreeLibrary(mapi);
 
     EXPECT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS));
-    EXPECT_EQ(lstrcmpiA(provider, (dir + "\\ostrimo.dll").c_str()), 0) << "the provider loaded was \"" << provider << "\"";
+    EXPECT_TRUE(ReadWholeFile(provider) == ReadWholeFile(BinDir() + "\\ostrimo.dll"))
+        << "the provider loaded was \"" << provider << "\"";
     EXPECT_TRUE(TakeBoxes().empty());
     std::vector<CorvenuRun> runs = TakeCorvenuRuns(corvenu);
     ASSERT_EQ(runs.size(), 1u);
@@ -346,19 +423,27 @@ TEST(SilentInstall, RegistersEverythingSendsMailAndUninstallsWithoutATrace)
     ExpectMailClientEntry(kInstallDir);
     ExpectCapabilities(kInstallDir);
     ExpectAddRemoveEntry(kInstallDir);
-    EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, "Vantrel"));
+    for (REGSAM view : Views())
+        EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, "Vantrel", view)) << ViewName(view);
     EXPECT_TRUE(DefaultNames(HKEY_CURRENT_USER, kUserMailClients, "Vantrel"));
 
     ExpectLinkReachesCorvenu(corvenu);
-    ExpectSendReachesCorvenu(kInstallDir, corvenu);
+    ExpectSendReachesCorvenu(corvenu);
 
     ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
     EXPECT_EQ(ListDir("C:\\Program Files"), programFiles);
-    // Vantrel's removal deletes HKLM's default, whatever it named; every other key is as it was.
+    EXPECT_FALSE(FileExists(SystemLibrary()));
+    if (OnWow64()) {
+        EXPECT_EQ(ReadNativeSystemLibrary(), "") << "System32's ostrimo.dll is still there";
+    }
+    // Vantrel's removal deletes HKLM's default, whatever it named, and the setup the 64-bit view's,
+    // which named Vantrel; every other key is as it was.
     RegistryDump after = DumpRegistry();
-    before.erase("HKLM\\SOFTWARE\\Clients\\Mail : ");
+    for (REGSAM view : Views()) {
+        before.erase("HKLM" + ViewName(view) + "\\SOFTWARE\\Clients\\Mail : ");
+        EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kMailClients, nullptr, view).exists) << ViewName(view);
+    }
     EXPECT_EQ(Join(Differences(before, after)), "");
-    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kMailClients, nullptr).exists);
 }
 
 // The pages, each left with its default button: the option of the default mail client is ticked.
@@ -388,7 +473,7 @@ struct SwitchCase {
     const char* userDefault;
 };
 
-// Without /D= the setup installs into its default folder, the same one here.
+// Without /D= the setup installs into its default folder, the 32-bit programs' one.
 TEST(SilentInstall, DefaultMailSwitchDecidesBothDefaults)
 {
     const SwitchCase cases[] = {
@@ -405,7 +490,7 @@ TEST(SilentInstall, DefaultMailSwitchDecidesBothDefaults)
         SetupRun setup = RunSetup(c.switches);
         EXPECT_EQ(setup.exitCode, 0u);
         ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
-        ASSERT_TRUE(FileExists(kInstallDir + "\\Vantrel.exe"));
+        ASSERT_TRUE(FileExists(DefaultInstallDir() + "\\Vantrel.exe"));
         for (auto check : {std::make_pair(HKEY_LOCAL_MACHINE, c.machineDefault), std::make_pair(HKEY_CURRENT_USER, c.userDefault)}) {
             const std::string& key = check.first == HKEY_LOCAL_MACHINE ? kMailClients : kUserMailClients;
             if (check.second)
@@ -414,7 +499,7 @@ TEST(SilentInstall, DefaultMailSwitchDecidesBothDefaults)
                 EXPECT_FALSE(ReadValue(check.first, key, nullptr).exists) << key << ": expected no default";
         }
 
-        ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
+        ExpectOnlyBox(RunUninstaller(DefaultInstallDir()), "Vantrel UnRegister Success");
         EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
     }
@@ -459,14 +544,135 @@ TEST(SilentInstall, FailedRegistrationSetsNoDefaultAndReportsIt)
     EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
 
     ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister False");
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgId));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vantrel"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgId, NativeView()));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vantrel", NativeView()));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 
     for (const auto& value : saved)
         WriteValue(HKEY_LOCAL_MACHINE, other, value.first.empty() ? nullptr : value.first.c_str(), value.second.type,
                    value.second.data);
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+}
+
+// ---- Both bitnesses ----------------------------------------------------------------------------
+
+struct SenderRun {
+    std::string subject;
+    std::string attachment; // its content; its name is "report.txt" for every sender
+};
+
+// A calling program of each bitness, started together, each through its own dispatcher.
+std::vector<RunResult> SendFromBothBitnesses(const std::vector<SenderRun>& runs, const std::vector<std::string>& senders)
+{
+    std::string folder = FreshDir("senders");
+    std::vector<PROCESS_INFORMATION> processes;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        std::string source = folder + "\\" + std::to_string(i) + ".txt";
+        WriteWholeFile(source, runs[i].attachment);
+        std::string line = "\"" + senders[i] + "\" \"" + runs[i].subject + "\" \"Both roads.\" \"" + source + "\" report.txt";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        EXPECT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+            << line;
+        processes.push_back(process);
+    }
+    std::vector<RunResult> results;
+    for (PROCESS_INFORMATION& process : processes) {
+        RunResult result = {process.hProcess != nullptr, STILL_ACTIVE};
+        if (process.hProcess != nullptr) {
+            if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+                GetExitCodeProcess(process.hProcess, &result.exitCode);
+            else
+                TerminateProcess(process.hProcess, 1);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        results.push_back(result);
+    }
+    return results;
+}
+
+// Every run reached Corvenu with its own subject and its own copy, none lost or overwritten.
+void ExpectEachRunArrived(const std::vector<SenderRun>& runs, const std::vector<CorvenuRun>& seen)
+{
+    ASSERT_EQ(seen.size(), runs.size());
+    std::set<std::string> staged;
+    for (const SenderRun& run : runs) {
+        SCOPED_TRACE(run.subject);
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const CorvenuRun& c) {
+            return c.handed.size() == 2 && c.handed[0].content.find("Subject: " + run.subject + "\n") != std::string::npos;
+        });
+        ASSERT_NE(it, seen.end()) << "no Corvenu run carried this subject";
+        EXPECT_EQ(it->handed[1].option, "attach");
+        EXPECT_TRUE(it->handed[1].existed);
+        EXPECT_EQ(it->handed[1].content, run.attachment);
+        EXPECT_TRUE(staged.insert(it->handed[1].path).second) << it->handed[1].path << " was handed twice";
+    }
+}
+
+std::vector<std::string> BothSenders()
+{
+    return {BinDir() + "\\dispatcher_sender.exe", FromBin(SENDER64_FROM_BIN)};
+}
+
+TEST(Wow64Install, ProgramsOfBothBitnessesSendThroughOneInstallation)
+{
+    if (!OnWow64())
+        GTEST_SKIP() << "a 32-bit prefix has no 64-bit programs";
+    std::string corvenu = FreshDir("corvenu");
+    InstallCorvenu(corvenu);
+    ASSERT_EQ(RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir).exitCode, 0u);
+    TakeCorvenuRuns(corvenu);
+
+    // One after the other, then both at the same moment with attachments of the same name.
+    const std::vector<std::vector<SenderRun>> rounds = {
+        {{"From a 32-bit program", "thirty-two"}},
+        {{"From a 64-bit program", "sixty-four"}},
+        {{"Together, 32-bit", "same name, 32"}, {"Together, 64-bit", "same name, 64"}},
+    };
+    const std::vector<std::string> senders = BothSenders();
+    for (size_t r = 0; r < rounds.size(); ++r) {
+        SCOPED_TRACE("round " + std::to_string(r));
+        std::vector<std::string> these = rounds[r].size() == 2 ? senders : std::vector<std::string>{senders[r]};
+        for (const RunResult& result : SendFromBothBitnesses(rounds[r], these)) {
+            EXPECT_TRUE(result.started);
+            EXPECT_EQ(result.exitCode, static_cast<DWORD>(SUCCESS_SUCCESS));
+        }
+        ExpectEachRunArrived(rounds[r], TakeCorvenuRuns(corvenu));
+    }
+    EXPECT_TRUE(VantrelBoxes(TakeBoxes()).empty());
+    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
+}
+
+// 1.2.0.0 put the library beside Vantrel.exe and registered it there; the upgrade moves it into the
+// system folders, so that 64-bit programs are served too.
+TEST(Wow64Install, UpgradeOverTheLibraryBesideVantrelServesBothBitnesses)
+{
+    if (!OnWow64())
+        GTEST_SKIP() << "a 32-bit prefix has no 64-bit programs";
+    std::string corvenu = FreshDir("corvenu");
+    InstallCorvenu(corvenu);
+    CreateDirectoryA(kInstallDir.c_str(), nullptr);
+    CopyInto(BinDir() + "\\Vantrel.exe", kInstallDir + "\\Vantrel.exe");
+    CopyInto(BinDir() + "\\ostrimo.dll", kInstallDir + "\\ostrimo.dll");
+    TakeBoxes();
+    RunCommandLine("\"" + kInstallDir + "\\Vantrel.exe\" -install");
+    ExpectOnlyBox(TakeBoxes(), "Vantrel Register Success");
+    ASSERT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kClientKey, "Vantrel"));
+    ExpectTexts({{HKEY_LOCAL_MACHINE, kClientKey, "DllPath", kInstallDir + "\\ostrimo.dll"}});
+
+    SetupRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+    EXPECT_EQ(setup.exitCode, 0u);
+    ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
+    ExpectInstalledFiles(kInstallDir);
+    ExpectMailClientEntry(kInstallDir);
+    TakeCorvenuRuns(corvenu);
+    const std::vector<SenderRun> runs = {{"Upgraded, 32-bit", "a"}, {"Upgraded, 64-bit", "b"}};
+    for (const RunResult& result : SendFromBothBitnesses(runs, BothSenders()))
+        EXPECT_EQ(result.exitCode, static_cast<DWORD>(SUCCESS_SUCCESS));
+    ExpectEachRunArrived(runs, TakeCorvenuRuns(corvenu));
+    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
 }
 
 } // namespace
