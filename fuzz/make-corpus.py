@@ -83,6 +83,18 @@ SEEDS = {
         "longest-path": SINGLE + b"\xff" + text(b"C:\\" + b"p" * 1014 + b" -install"),
         "too-long-path": SINGLE + b"\xff" + text(b"C:\\" + b"p" * 1015 + b" -install"),
     },
+    "wide_link_text_fuzz": {
+        # choice (1: Latin-1 exact, 2: U+3000-U+30FF exact), allocation choice, UTF-16LE units
+        "registered-command": b"\x01\x00" + '"C:\\V\\Vantrel.exe" /mailto:a@b?subject=x\uff06y'.encode("utf-16-le"),
+        "surrogates": b"\x03\x00" + "a\U0001F600\u30bd\u00e9".encode("utf-16-le") + b"\x3d\xd8\x00\xde\x00\xdc\x00\xd8",
+        "no-memory": b"\x00\xc0" + "x\u0416".encode("utf-16-le"),
+    },
+    "library_search_path_fuzz": {
+        "program-files": SINGLE + b"\x40" + text(b"C:\\Program Files\\Vantrel\\Vantrel.exe", b"C:\\windows\\system32"),
+        "trail-backslash": CP932 + b"\x40" + text(b"C:\\" + TABLE + b"\\V" + TABLE + b".exe", b"C:\\windows\\system32"),
+        "semicolon": SINGLE + b"\x40" + text(b"C:\\a;b\\Vantrel.exe", b"C:\\windows\\system32"),
+        "root": SINGLE + b"\x08" + text(b"C:\\Vantrel.exe", b"C:\\windows\\system32"),
+    },
     "hand_off_format_fuzz": {
         "worked-example": hand_off(b"Ann", [(2, b"Carl"), (1, b"Bea"), (0, b"Ann"), (3, b"Dan"), (1, b"Eve")],
                                    b"Status", b"Hi all\r\nbye."),

@@ -23,19 +23,14 @@ protected:
     void TearDown() override { FailAllocationsFrom(0); }
 };
 
-// A library for RegisterClient's search, wherever this test program was built.
-void PutLibraryOnPath()
+// A library for RegisterClient's search, wherever this test program was built: the search takes
+// only the program's folder and the system folder, and the prefix is this program's own.
+void PutLibraryInSystemFolder()
 {
-    static bool done = false;
-    if (done)
-        return;
-    const std::string folder = FreshDir("inprocess\\library");
-    WriteWholeFile(folder + "\\ostrimo.dll", "library");
-    char path[32767];
-    const DWORD n = GetEnvironmentVariableA("PATH", path, sizeof path);
-    ASSERT_TRUE(n > 0 && n < sizeof path);
-    SetEnvironmentVariableA("PATH", (folder + ";" + path).c_str());
-    done = true;
+    char folder[MAX_PATH];
+    const UINT n = GetSystemDirectoryA(folder, sizeof folder);
+    ASSERT_TRUE(n > 0 && n < sizeof folder);
+    WriteWholeFile(std::string(folder) + "\\ostrimo.dll", "library");
 }
 
 } // namespace
@@ -103,7 +98,7 @@ TEST_F(InProcess, NoHandleOrBlockOutlivesALinkRun)
 
 TEST_F(InProcess, NoKeyOutlivesARegistrationOrRemoval)
 {
-    PutLibraryOnPath();
+    PutLibraryInSystemFolder();
     const struct {
         const char* what;
         void (*operation)();
@@ -150,7 +145,7 @@ TEST_F(InProcess, NoKeyOutlivesARegistrationOrRemoval)
     EXPECT_EQ(LiveAllocations(), 0u);
 }
 
-TEST_F(InProcess, CorvenuStartsShownWithTheCallersHandlesDirectoryAndEnvironment)
+TEST_F(InProcess, CorvenuStartsShownWithTheCallersDirectoryAndEnvironmentButNoHandle)
 {
     const std::string folder = FreshDir("inprocess\\probe");
     CopyInto(BinDir() + "\\linkhandler_startup_probe.exe", folder + "\\corvenu.exe");
@@ -158,8 +153,10 @@ TEST_F(InProcess, CorvenuStartsShownWithTheCallersHandlesDirectoryAndEnvironment
     const std::string directory = FreshDir("inprocess\\current");
     ASSERT_TRUE(SetCurrentDirectoryA(directory.c_str()));
     SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-    const HANDLE event = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+    const std::string eventName = "VantrelProbe" + std::to_string(GetCurrentProcessId());
+    const HANDLE event = CreateEventA(&inheritable, TRUE, TRUE, eventName.c_str());
     ASSERT_NE(event, nullptr);
+    SetEnvironmentVariableA("VANTREL_PROBE_EVENT", eventName.c_str());
     SetEnvironmentVariableA("VANTREL_PROBE_HANDLE", std::to_string(reinterpret_cast<ULONG_PTR>(event)).c_str());
     SetEnvironmentVariableA("VANTREL_PROBE_MARK", "from the caller");
 
@@ -171,6 +168,6 @@ TEST_F(InProcess, CorvenuStartsShownWithTheCallersHandlesDirectoryAndEnvironment
     }
     CloseHandle(event);
     SetCurrentDirectoryA("C:\\");
-    EXPECT_EQ(record, "flags 1\nshow 5\ninherited 1\ndirectory " + directory + "\nmark from the caller\n");
+    EXPECT_EQ(record, "flags 1\nshow 5\ninherited 0\ndirectory " + directory + "\nmark from the caller\n");
     EXPECT_TRUE(TakeBoxes().empty());
 }

@@ -189,38 +189,72 @@ TEST_F(Register, AProgramPathOf1017BytesStillFits)
               1024u);
 }
 
-TEST_F(Register, LibraryPathMustFitIn260Bytes)
+TEST_F(Register, ALibraryPathOf259BytesBesideTheProgramFits)
 {
-    const std::string exe = InstallVantrel("register\\path search", false);
-    // Found through PATH, so that only the library's folder is long. "\ostrimo.dll" is 12 bytes.
+    // The library is searched beside the program only, so the program's folder is the long one.
+    // "\\ostrimo.dll" and "\\Vantrel.exe" are both 12 bytes, so the library's path is as long as the
+    // program's, and a program of 260 bytes or more cannot be started at all (Wine refuses the name):
+    // 259 bytes is the longest library path that can arise.
     const std::string base = "C:\\rig\\register\\long";
-    const struct {
-        size_t pathLength;
-        bool fits;
-    } cases[] = {{259, true}, {260, false}, {300, false}};
+    RemoveTree(base);
+    // Made of short names: a single name may not pass 255 bytes.
+    const size_t folderLength = 259 - 12;
+    std::string folder = base;
+    while (folderLength - folder.size() > 102)
+        folder += "\\" + std::string(100, 'd');
+    folder += "\\" + std::string(folderLength - folder.size() - 1, 'd');
+    MakeLongDir(folder);
+    const std::string exe = folder + "\\Vantrel.exe";
+    CopyToLongPath(BinDir() + "\\Vantrel.exe", exe);
+    CopyToLongPath(BinDir() + "\\corvenu_standin.exe", folder + "\\ostrimo.dll");
+    ExpectRegister("\"" + exe + "\" -install", "Vantrel Register Success");
+    ExpectEntry(exe, folder + "\\ostrimo.dll", "library path of 259 bytes");
+}
+
+// A library planted in the current folder or on PATH is never registered: only the program's own
+// folder and the system folder are searched.
+TEST_F(Register, APlantedLibraryInTheCurrentFolderOrOnPathIsNotRegistered)
+{
+    const std::string current = FreshDir("register\\planted\\current");
+    const std::string onPath = FreshDir("register\\planted\\on path");
+    WriteWholeFile(current + "\\ostrimo.dll", "planted in the current folder");
+    WriteWholeFile(onPath + "\\ostrimo.dll", "planted on PATH");
     char oldPath[32767];
     const DWORD n = GetEnvironmentVariableA("PATH", oldPath, sizeof oldPath);
     ASSERT_TRUE(n > 0 && n < sizeof oldPath);
+    ASSERT_TRUE(SetEnvironmentVariableA("PATH", (onPath + ";" + oldPath).c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA(current.c_str()));
+    const struct {
+        const char* what;
+        bool besideTheProgram;
+    } cases[] = {{"library in neither folder", false}, {"library beside the program too", true}};
     for (const auto& c : cases) {
         ResetMailClients();
-        RemoveTree(base);
-        // Made of short names: a single name may not pass 255 bytes.
-        const size_t folderLength = c.pathLength - 12;
-        std::string folder = base;
-        while (folderLength - folder.size() > 102)
-            folder += "\\" + std::string(100, 'd');
-        folder += "\\" + std::string(folderLength - folder.size() - 1, 'd');
-        MakeLongDir(folder);
-        CopyToLongPath(BinDir() + "\\corvenu_standin.exe", folder + "\\ostrimo.dll");
-        SetEnvironmentVariableA("PATH", (folder + ";" + oldPath).c_str());
+        const std::string exe = InstallVantrel("register\\planted\\vantrel", c.besideTheProgram);
         const std::string before = DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY);
-        ExpectRegister("\"" + exe + "\" -install", c.fits ? "Vantrel Register Success" : "Vantrel Register False");
-        if (c.fits)
-            ExpectEntry(exe, folder + "\\ostrimo.dll", "library path of 259 bytes");
-        else
-            EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY), before) << c.pathLength;
+        ExpectRegister("\"" + exe + "\" -install", c.besideTheProgram ? "Vantrel Register Success" : "Vantrel Register False");
+        if (c.besideTheProgram) {
+            ExpectEntry(exe, "C:\\rig\\register\\planted\\vantrel\\ostrimo.dll", c.what);
+        } else {
+            EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY), before) << c.what;
+        }
     }
     SetEnvironmentVariableA("PATH", oldPath);
+    SetCurrentDirectoryA("C:\\");
+}
+
+TEST_F(Register, ALibraryInTheSystemFolderOnlyIsRegisteredFromThere)
+{
+    const std::string exe = InstallVantrel("register\\system library", false);
+    const std::string library = "C:\\windows\\system32\\ostrimo.dll";
+    WriteWholeFile(library, "in the system folder");
+    ExpectRegister("\"" + exe + "\" -install", "Vantrel Register Success");
+    ExpectEntry(exe, library, "library in the system folder only");
+    // Beside the program it is found first.
+    const std::string beside = InstallVantrel("register\\system library");
+    ExpectRegister("\"" + beside + "\" -install", "Vantrel Register Success");
+    ExpectEntry(beside, "C:\\rig\\register\\system library\\ostrimo.dll", "library in both folders");
+    DeleteFileA(library.c_str());
 }
 
 TEST_F(Register, WithoutTheMailClientsKeyNothingIsCreated)

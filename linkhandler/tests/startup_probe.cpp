@@ -14,9 +14,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     char value[64] = "";
     GetEnvironmentVariableA("VANTREL_PROBE_HANDLE", value, sizeof value);
+    char eventName[128] = "";
+    GetEnvironmentVariableA("VANTREL_PROBE_EVENT", eventName, sizeof eventName);
     DWORD handleFlags = 0;
     const HANDLE inherited = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(strtoul(value, nullptr, 10)));
-    const bool hasHandle = inherited != nullptr && GetHandleInformation(inherited, &handleFlags);
+    bool hasHandle = inherited != nullptr && GetHandleInformation(inherited, &handleFlags);
+    // A handle value alone may be one of this process's own: the starter's event is signalled, so
+    // the value is that event only when resetting through it shows in the event opened by name.
+    const HANDLE named = eventName[0] != '\0' ? OpenEventA(SYNCHRONIZE, FALSE, eventName) : nullptr;
+    if (hasHandle && named != nullptr)
+        hasHandle = ResetEvent(inherited) && WaitForSingleObject(named, 0) == WAIT_TIMEOUT;
+    if (named != nullptr)
+        CloseHandle(named);
 
     char mark[256] = "";
     GetEnvironmentVariableA("VANTREL_PROBE_MARK", mark, sizeof mark);

@@ -37,8 +37,10 @@ int HandLinkToClient(const char* linkText)
         startup.wShowWindow = SW_SHOW;
         PROCESS_INFORMATION process = {};
         // The program is named apart from the unquoted line, so that a folder with blanks can
-        // never make the platform try a shorter path (C:\Program.exe) first.
-        if (CreateProcessA(executable, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        // never make the platform try a shorter path (C:\Program.exe) first. No handle is inherited:
+        // a mail client may run for days, and a caller's pipe would stay open, and its reader
+        // waiting, all that time.
+        if (CreateProcessA(executable, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
         } else {

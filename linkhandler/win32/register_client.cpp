@@ -2,6 +2,7 @@
 
 #include "ansi_lead_bytes.h"
 #include "client_values.h"
+#include "library_search_path.h"
 #include "program_path.h"
 #include "vantrel_texts.h"
 
@@ -32,11 +33,25 @@ const Key kCloseOrder[] = {DefaultIcon, MailtoShell, MailtoOpen,    MailtoComman
                            ClientShell, ClientOpen,  ClientCommand, Client,        MailClients};
 static_assert(sizeof kCloseOrder / sizeof kCloseOrder[0] == KeyCount, "every key is closed");
 
-// SearchPathA gives the size it would need when the path does not fit: that is a failure too.
+// Only the program's own folder and the system folder are searched. SearchPathA gives the size it
+// would need when the path does not fit: that is a failure too.
 bool FindLibraryPath(char (&libraryPath)[MAX_PATH])
 {
+    char modulePath[MAX_PATH];
+    const DWORD moduleLength = GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
+    if (moduleLength == 0 || moduleLength >= MAX_PATH)
+        return false;
+    char systemFolder[MAX_PATH];
+    const UINT systemLength = GetSystemDirectoryA(systemFolder, MAX_PATH);
+    if (systemLength == 0 || systemLength >= MAX_PATH)
+        return false;
+    LeadByteTable leads;
+    LoadAnsiLeadBytes(&leads);
+    char searchPath[2 * MAX_PATH + 1]; // two folders, each shorter than MAX_PATH, a ';' and the NUL
+    if (!BuildLibrarySearchPath(modulePath, systemFolder, &leads, searchPath, sizeof searchPath))
+        return false;
     char* filePart = nullptr; // not used
-    const DWORD result = SearchPathA(nullptr, "ostrimo.dll", nullptr, MAX_PATH, libraryPath, &filePart);
+    const DWORD result = SearchPathA(searchPath, "ostrimo.dll", nullptr, MAX_PATH, libraryPath, &filePart);
     return result != 0 && result < MAX_PATH;
 }
 

@@ -5,6 +5,11 @@
 #define MAIL_CLIENTS_KEY "SOFTWARE\\Clients\\Mail"
 #define CLIENT_KEY_NAME "Vantrel"
 
+// The link text from the wide command line, by the same start-up rule as the ANSI text: characters
+// the ANSI code page holds exactly as its bytes, every other one percent-encoded as UTF-8. A block
+// from AllocBytes that the caller frees; null when no memory can be had.
+char* ReadWideLinkText();
+
 // Starts Corvenu with the escaped link and does not wait for it. Always 0, the exit code of the
 // link path; every failure is told in a message box.
 int HandLinkToClient(const char* linkText);

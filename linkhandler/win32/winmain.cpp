@@ -1,6 +1,7 @@
 // Vantrel's entry: one action per run, picked from the command-line text.
 #include "ansi_lead_bytes.h"
 #include "command_line_text.h"
+#include "memory.h"
 #include "vantrel.h"
 #include "vantrel_action.h"
 
@@ -26,5 +27,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     case VantrelAction::HandLink:
         break;
     }
-    return HandLinkToClient(text);
+    // The action is read from the ANSI text as ever; the link itself from the wide line, which has
+    // no look-alikes in it. Without memory for it nothing is started and nothing is said.
+    char* link = ReadWideLinkText();
+    const int exitCode = link != nullptr ? HandLinkToClient(link) : 0;
+    FreeBytes(link);
+    return exitCode;
 }

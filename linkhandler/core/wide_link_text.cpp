@@ -1,0 +1,130 @@
+#include "wide_link_text.h"
+
+#include "memory.h"
+
+#include <stdint.h>
+#include <string.h>
+
+namespace {
+
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// UTF-8 of the character at units; an unpaired surrogate stands for U+FFFD.
+size_t Utf8Bytes(const char16_t* units, size_t unitCount, unsigned char (&bytes)[4])
+{
+    uint32_t point = units[0];
+    if (unitCount == 2)
+        point = 0x10000 + ((static_cast<uint32_t>(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00u);
+    else if (IsHighSurrogate(units[0]) || IsLowSurrogate(units[0]))
+        point = 0xFFFD;
+    if (point < 0x80) {
+        bytes[0] = static_cast<unsigned char>(point);
+        return 1;
+    }
+    if (point < 0x800) {
+        bytes[0] = static_cast<unsigned char>(0xC0 | point >> 6);
+        bytes[1] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+        return 2;
+    }
+    if (point < 0x10000) {
+        bytes[0] = static_cast<unsigned char>(0xE0 | point >> 12);
+        bytes[1] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
+        bytes[2] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+        return 3;
+    }
+    bytes[0] = static_cast<unsigned char>(0xF0 | point >> 18);
+    bytes[1] = static_cast<unsigned char>(0x80 | (point >> 12 & 0x3F));
+    bytes[2] = static_cast<unsigned char>(0x80 | (point >> 6 & 0x3F));
+    bytes[3] = static_cast<unsigned char>(0x80 | (point & 0x3F));
+    return 4;
+}
+
+// The bytes of the character at units into piece (up to 12): its exact ANSI spelling, else its
+// UTF-8 escaped. A spelling longer than the capacity, or holding a zero byte that would end the
+// text, is not trusted as exact.
+size_t SpellCharacter(const char16_t* units, size_t unitCount, AnsiSpelling spell, void* context, char (&piece)[12])
+{
+    const size_t spelled = spell != nullptr ? spell(units, unitCount, piece, context) : 0;
+    if (spelled != 0 && spelled <= ANSI_SPELLING_CAPACITY && memchr(piece, '\0', spelled) == nullptr)
+        return spelled;
+    static const char kHexDigits[] = "0123456789ABCDEF";
+    unsigned char utf8[4];
+    const size_t count = Utf8Bytes(units, unitCount, utf8);
+    for (size_t i = 0; i < count; ++i) {
+        piece[3 * i] = '%';
+        piece[3 * i + 1] = kHexDigits[utf8[i] >> 4];
+        piece[3 * i + 2] = kHexDigits[utf8[i] & 0x0F];
+    }
+    return 3 * count;
+}
+
+// A surrogate pair is one character; anything else is one unit.
+size_t CharacterUnits(const char16_t* at)
+{
+    return IsHighSurrogate(at[0]) && IsLowSurrogate(at[1]) ? 2 : 1;
+}
+
+} // namespace
+
+const char16_t* WideCommandLineText(const char16_t* commandLine)
+{
+    static const char16_t kEmpty[] = u"";
+    if (commandLine == nullptr)
+        return kEmpty;
+    const char16_t* at = commandLine;
+    if (*at == u'"') {
+        ++at;
+        while (*at != u'\0' && *at != u'"')
+            ++at;
+        if (*at == u'"')
+            ++at;
+    } else {
+        while (*at > u' ')
+            ++at;
+    }
+    while (*at != u'\0' && *at <= u' ')
+        ++at;
+    return at;
+}
+
+char* AnsiLinkText(const char16_t* text, AnsiSpelling spell, void* context)
+{
+    // Two passes with the same spelling: the block is sized exactly, and no bound on the worst case
+    // (nine bytes for one unit) has to be trusted.
+    size_t size = 1;
+    for (const char16_t* at = text; *at != u'\0';) {
+        const size_t units = CharacterUnits(at);
+        char piece[12];
+        const size_t length = SpellCharacter(at, units, spell, context, piece);
+        if (size > SIZE_MAX - length)
+            return nullptr;
+        size += length;
+        at += units;
+    }
+    char* link = static_cast<char*>(AllocBytes(size));
+    if (link == nullptr)
+        return nullptr;
+    size_t used = 0;
+    for (const char16_t* at = text; *at != u'\0';) {
+        const size_t units = CharacterUnits(at);
+        char piece[12];
+        const size_t length = SpellCharacter(at, units, spell, context, piece);
+        if (length > size - 1 - used) { // a spelling that changed between the passes
+            FreeBytes(link);
+            return nullptr;
+        }
+        memcpy(link + used, piece, length);
+        used += length;
+        at += units;
+    }
+    link[used] = '\0';
+    return link;
+}
