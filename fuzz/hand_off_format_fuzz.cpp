@@ -1,10 +1,12 @@
 // The hand-off file's bytes for any message a calling program can pass: with or without an
-// originator, recipients of every class including odd ones, null names, subject and body null or
+// originator, recipients of every class including odd ones, names null, empty or standing for an
+// address, subject and body null or
 // not. The pieces must be exactly those of a plain rewrite of the format, and a sink that stops must
 // stop the emission at once.
 #include "fuzz_input.h"
 #include "hand_off_format.h"
 
+#include <ctype.h>
 #include <string>
 
 namespace {
@@ -31,16 +33,23 @@ uint32_t DecodeClass(uint8_t choice)
     return choice < 0xC0 ? choice % 4 : kOdd[choice % 8];
 }
 
-std::string Name(const char* name)
+// The name, or for a record without one its address with any "SMTP:" (in any case) taken off.
+std::string Name(const MapiRecipDesc* r)
 {
-    return name != nullptr ? name : "";
+    if (r->lpszName != nullptr && r->lpszName[0] != '\0')
+        return r->lpszName;
+    std::string address = r->lpszAddress != nullptr ? r->lpszAddress : "";
+    std::string type = address.substr(0, 5);
+    for (char& c : type)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return type == "SMTP:" ? address.substr(5) : address;
 }
 
 std::string ExpectedFile(const MapiMessage* m)
 {
     std::string file;
     if (m->lpOriginator != nullptr)
-        file += "From: " + Name(m->lpOriginator->lpszName) + "\n";
+        file += "From: " + Name(m->lpOriginator) + "\n";
     const struct {
         uint32_t recipClass;
         const char* label;
@@ -49,7 +58,7 @@ std::string ExpectedFile(const MapiMessage* m)
         std::string names;
         for (uint32_t i = 0; i < m->nRecipCount; ++i) {
             if (m->lpRecips[i].ulRecipClass == line.recipClass)
-                names += (names.empty() ? std::string(line.label) : std::string(",")) + Name(m->lpRecips[i].lpszName);
+                names += (names.empty() ? std::string(line.label) : std::string(",")) + Name(&m->lpRecips[i]);
         }
         if (!names.empty())
             file += names + "\n";

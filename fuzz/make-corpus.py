@@ -105,6 +105,8 @@ SEEDS = {
         "odd-classes": hand_off(None, [(0xC1, b"odd"), (0xC2, b"low byte 1"), (1, b"Bea")], b"s"),
         "sink-stops": hand_off(b"Ann", [(1, b"Bea")], b"s", b"b", fail_at=3),
         "nothing": bytes([0, 0, 0]),
+        "by-address": hand_off(None, [(1, None, b"SMTP:a@b"), (1, b"", b"smtp:c@d"), (3, None, b"X400:e"),
+                                      (2, b"", None)]),
     },
     "path_split_fuzz": {
         "staged": SINGLE + text(b"C:\\TEMP\\\\ostrimotemp\\report.doc"),
@@ -121,6 +123,10 @@ SEEDS = {
         "fallback": SINGLE + b"\x00\x00" + text(b"..", b"C:\\src\\from-path.bin"),
         "both-null": SINGLE + b"\x03\x00",
         "small-buffer": SINGLE + b"\x00\xc5" + text(b"a-long-name.txt", b""),
+        # The last byte picks the superscripts' spellings: 1 is code page 1252's, 3 two-byte ones.
+        "superscript-port": SINGLE + b"\x00\x00" + text(b"COM\xb9.txt", b"") + b"\x01",
+        "two-byte-port": CP932 + b"\x00\x00" + text(b"LPT\x81\x5c", b"") + b"\x03",
+        "trail-backslash": CP932 + b"\x00\x00" + text(b"a." + TABLE, b""),
     },
     "numbered_name_fuzz": {
         "report": b"\x00\x00\x00\x00\x00" + text(b"C:", b"\\TEMP\\\\ostrimotemp\\", b"report", b".doc"),
@@ -134,6 +140,7 @@ SEEDS = {
         "cp932": CP932 + b"\x00\xff\x03" + text(b"C:\\" + TABLE + b"\\", TABLE + b".txt", b""),
         "many-taken": SINGLE + b"\x04\xff\xfe" + text(b"C:\\TEMP\\", b".profile", b""),
         "long-folder": SINGLE + b"\x00\xff\x0b" + text(b"C:\\" + b"t" * 225 + b"\\", b"archive.tar.gz", b""),
+        "trail-backslash": CP932 + b"\x00\xff\x02" + text(b"C:\\TEMP\\", TABLE, b""),
     },
     "attachment_staging_fuzz": {
         "two-same-names": SINGLE + b"\x00\x02\x00" + text(b"C:\\TEMP\\") +

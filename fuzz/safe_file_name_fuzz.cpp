@@ -1,7 +1,8 @@
 // The name a staged copy bears, reduced from a caller's lpszFileName and lpszPathName: whatever the
 // bytes, it is one plain name that the file system takes as a file in the staging folder itself,
-// and a name that is already plain passes unchanged. Names are read as the file system reads them,
-// so a lead byte before a byte below 0x40 hides no separator.
+// and a name that is already plain passes unchanged. It never ends in the byte "\", nor names a
+// device, superscript port names included, however the code page spells them. Names are read as the
+// file system reads them, so a lead byte before a byte below 0x40 hides no separator.
 #include "fuzz_input.h"
 #include "safe_file_name.h"
 
@@ -34,18 +35,43 @@ std::string AsTheFileSystemSeesIt(const std::string& name)
     return name.substr(0, end);
 }
 
+// The spellings of the superscripts one, two and three that a platform layer may hand over: none
+// (the old call), those of code page 1252, none at all, or two-byte ones, one ending in "\".
+const SuperscriptSpellings kCp1252 = {{"\xB9", "\xB2", "\xB3"}, {1, 1, 1}};
+const SuperscriptSpellings kAbsent = {{"", "", ""}, {0, 0, 0}};
+const SuperscriptSpellings kTwoBytes = {{"\x81\x41", "\x81\x42", "\x81\x5C"}, {2, 2, 2}};
+
+const SuperscriptSpellings* PickSuperscripts(uint8_t choice)
+{
+    const SuperscriptSpellings* kChoices[] = {nullptr, &kCp1252, &kAbsent, &kTwoBytes};
+    return kChoices[choice % 4];
+}
+
+bool IsPortNumber(const std::string& rest, const SuperscriptSpellings* superscripts)
+{
+    if (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9')
+        return true;
+    for (size_t i = 0; superscripts != nullptr && i < kSuperscriptCount; ++i) {
+        if (superscripts->length[i] != 0 && rest == std::string(superscripts->bytes[i], superscripts->length[i]))
+            return true;
+    }
+    return false;
+}
+
 // The device is opened whatever follows the first dot, and blanks before that dot do not count.
-bool IsDeviceName(const std::string& name)
+bool IsDeviceName(const std::string& name, const SuperscriptSpellings* superscripts)
 {
     std::string stem = name.substr(0, name.find('.'));
     while (!stem.empty() && stem.back() == ' ')
         stem.pop_back();
-    for (char& c : stem)
+    std::string upper = stem;
+    for (char& c : upper)
         c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$")
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" || upper == "CONOUT$")
         return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
-           stem[3] <= '9';
+    // The port number as it stands: a superscript's bytes are not letters to fold.
+    return stem.size() >= 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
+           IsPortNumber(stem.substr(3), superscripts);
 }
 
 bool Unusable(const std::string& name)
@@ -55,10 +81,11 @@ bool Unusable(const std::string& name)
 
 // A name no rule of the reduction touches: single bytes that are not refused, well-formed
 // double-byte characters and no lead byte alone, no device, and no trailing dot or blank that the
-// file system would trim.
-bool IsPlain(const LeadByteTable* leads, const std::string& name)
+// file system would trim, and no last byte "\" (a trail byte) that would escape a closing quote.
+bool IsPlain(const LeadByteTable* leads, const std::string& name, const SuperscriptSpellings* superscripts)
 {
-    if (Unusable(name) || name.back() == '.' || name.back() == ' ' || IsDeviceName(name))
+    if (Unusable(name) || name.back() == '.' || name.back() == ' ' || name.back() == '\\' ||
+        IsDeviceName(name, superscripts))
         return false;
     for (const char* at = name.c_str(); *at != '\0'; at += NameCharWidth(leads, at)) {
         const unsigned char byte = static_cast<unsigned char>(*at);
@@ -84,13 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t capacity = capacityChoice < 0xC0 ? 260 : capacityChoice - 0xC0;
 
     char* buffer = TakeBuffer(&input, capacity);
-    const bool fits = ReduceToSafeFileName(fileName, pathName, &leads, buffer, capacity);
+    // Taken last, so that the inputs of before decode as they did.
+    const SuperscriptSpellings* superscripts = PickSuperscripts(TakeByte(&input));
+    const bool fits = ReduceToSafeFileName(fileName, pathName, &leads, buffer, capacity, superscripts);
     if (!fits) {
         // Refused only when the reduced name cannot fit; it is never longer than its source plus
-        // the underscore in front of a device name, or "attachment".
+        // the underscore in front of a device name and the one after a trail byte "\", or
+        // "attachment".
         const size_t longest = std::max(fileName != nullptr ? strlen(fileName) : 0,
                                         std::max(pathName != nullptr ? strlen(pathName) : 0, strlen("attachment")));
-        REQUIRE(longest + 2 > capacity);
+        REQUIRE(longest + 3 > capacity);
         return 0;
     }
     REQUIRE(memchr(buffer, '\0', capacity) != nullptr);
@@ -99,14 +129,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     REQUIRE(!Unusable(name));
     REQUIRE(!Unusable(AsTheFileSystemSeesIt(name)));
     REQUIRE(!HasSingleByteChar(&leads, name.c_str(), kReserved, NameCharWidth));
-    REQUIRE(!IsDeviceName(name));
+    REQUIRE(!IsDeviceName(name, superscripts));
+    REQUIRE(name.back() != '\\'); // quoted on Corvenu's line, it would escape the closing quote
     REQUIRE(!EndsInLoneLeadByte(&leads, name.c_str())); // quoted on Corvenu's line, it would eat the quote
 
     const std::string fromFile = fileName != nullptr ? LastComponent(&leads, fileName) : "";
     const std::string fromPath = pathName != nullptr ? LastComponent(&leads, pathName) : "";
-    if (IsPlain(&leads, fromFile))
+    if (IsPlain(&leads, fromFile, superscripts))
         REQUIRE(name == fromFile);
-    else if (Unusable(fromFile) && IsPlain(&leads, fromPath))
+    else if (Unusable(fromFile) && IsPlain(&leads, fromPath, superscripts))
         REQUIRE(name == fromPath);
     else if (Unusable(fromFile) && Unusable(fromPath))
         REQUIRE(name == "attachment");

@@ -32,6 +32,8 @@ CopyAttempt TryCandidate(void* context, const char* source, const char* target)
     const char* name = target + copier->prefix.size();
     REQUIRE(*name != '\0');
     REQUIRE(!HasSingleByteChar(copier->leads, name, "\\/:", NameCharWidth));
+    // Not even as a trail byte: quoted on Corvenu's line, a last "\" would escape the closing quote.
+    REQUIRE(target[strlen(target) - 1] != '\\');
     copier->tried.push_back(target);
     if (copier->tried.size() <= copier->takenNames)
         return CopyAttempt::NameTaken;

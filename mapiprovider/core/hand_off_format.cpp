@@ -11,6 +11,26 @@ bool EmitText(HandOffSink sink, void* context, const char* text)
     return sink(context, text, strlen(text));
 }
 
+// Many programs name a recipient by address alone: that address then stands for the name, without
+// the address type that Simple MAPI callers put in front of it. The address is read only then.
+const char* RecipientText(const MapiRecipDesc* recip)
+{
+    if (recip->lpszName != nullptr && recip->lpszName[0] != '\0')
+        return recip->lpszName;
+    const char* address = recip->lpszAddress;
+    if (address == nullptr)
+        return "";
+    static const char kSmtp[] = "SMTP:";
+    for (size_t i = 0; kSmtp[i] != '\0'; ++i) {
+        char c = address[i]; // a shorter address stops at its NUL, which matches nothing
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != kSmtp[i])
+            return address;
+    }
+    return address + sizeof kSmtp - 1;
+}
+
 // One pass over the records: the first match after the label, every further one after a comma, and
 // a line feed only when something matched.
 bool EmitRecipientLine(const MapiMessage* message, uint32_t recipClass, const char* label,
@@ -21,7 +41,7 @@ bool EmitRecipientLine(const MapiMessage* message, uint32_t recipClass, const ch
         const MapiRecipDesc* recip = &message->lpRecips[i];
         if (recip->ulRecipClass != recipClass)
             continue;
-        if (!EmitText(sink, context, matched ? "," : label) || !EmitText(sink, context, recip->lpszName))
+        if (!EmitText(sink, context, matched ? "," : label) || !EmitText(sink, context, RecipientText(recip)))
             return false;
         matched = true;
     }
@@ -39,7 +59,7 @@ bool HandOffFileNeeded(const MapiMessage* message)
 bool EmitHandOffPieces(const MapiMessage* message, HandOffSink sink, void* context)
 {
     if (message->lpOriginator != nullptr) {
-        if (!EmitText(sink, context, "From: ") || !EmitText(sink, context, message->lpOriginator->lpszName) ||
+        if (!EmitText(sink, context, "From: ") || !EmitText(sink, context, RecipientText(message->lpOriginator)) ||
             !EmitText(sink, context, "\n"))
             return false;
     }

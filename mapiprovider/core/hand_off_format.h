@@ -14,5 +14,6 @@ typedef bool (*HandOffSink)(void* context, const char* bytes, size_t count);
 bool HandOffFileNeeded(const MapiMessage* message);
 
 // Emits the file's pieces in order. The caller guarantees nRecipCount records behind lpRecips when
-// the count is not 0. A null lpszName is written as the empty text. False when the sink stopped.
+// the count is not 0. A null or empty lpszName gives way to lpszAddress without a leading "SMTP:"
+// (any case); with neither, the empty text. False when the sink stopped.
 bool EmitHandOffPieces(const MapiMessage* message, HandOffSink sink, void* context);

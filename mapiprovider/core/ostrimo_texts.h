@@ -21,6 +21,8 @@
 // Followed by the attachment's name.
 #define OSTRIMO_ATTACHMENT_NOT_FOUND_TEXT "ostrimo Attachment Not Found: "
 #define OSTRIMO_ATTACHMENT_COPY_TEXT "ostrimo Attachment Copy False: "
+// More attachments than one command line of Corvenu's can name.
+#define OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT "ostrimo Attachments Too Many"
 
 // The eleven entry points that only say they are not implemented.
 #define OSTRIMO_MAPIADDRESS_TEXT "Sorry! MAPIAddress Function not Impliment yet."

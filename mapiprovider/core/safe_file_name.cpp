@@ -33,27 +33,44 @@ char Upper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9 (and the console's CONIN$ and CONOUT$) before the first
-// dot, in any case: the platform opens the device instead of a file of that name, whatever extension
-// follows, and it drops the blanks and dots after the device name first ("NUL .txt", "CON ").
-bool IsDeviceName(const char* component)
+bool IsPortNumber(const char* digits, size_t length, const SuperscriptSpellings* superscripts)
+{
+    if (length == 1 && digits[0] >= '0' && digits[0] <= '9')
+        return true;
+    for (size_t i = 0; superscripts != nullptr && i < kSuperscriptCount; ++i) {
+        const size_t spelled = superscripts->length[i];
+        if (spelled != 0 && spelled == length && memcmp(digits, superscripts->bytes[i], length) == 0)
+            return true;
+    }
+    return false;
+}
+
+// CON, PRN, AUX, NUL, COM and LPT with a digit 0-9 or a superscript one, two or three (and the
+// console's CONIN$ and CONOUT$) before the first dot, in any case: the platform opens the device
+// instead of a file of that name, whatever extension follows, and it drops the blanks and dots after
+// the device name first ("NUL .txt", "CON "). The superscripts are compared as the characters the
+// code page spells them with, whatever their bytes.
+bool IsDeviceName(const char* component, const SuperscriptSpellings* superscripts)
 {
     size_t stem = 0;
     while (component[stem] != '\0' && component[stem] != '.')
         ++stem;
     while (stem > 0 && component[stem - 1] == ' ')
         --stem;
-    char name[8] = {};
-    if (stem < 3 || stem > 7)
+    if (stem < 3)
         return false;
-    for (size_t i = 0; i < stem; ++i)
-        name[i] = Upper(component[i]);
+    char name[4] = {Upper(component[0]), Upper(component[1]), Upper(component[2]), '\0'};
     if (stem == 3)
         return strcmp(name, "CON") == 0 || strcmp(name, "PRN") == 0 || strcmp(name, "AUX") == 0 ||
                strcmp(name, "NUL") == 0;
-    if (stem == 4)
-        return (strncmp(name, "COM", 3) == 0 || strncmp(name, "LPT", 3) == 0) && name[3] >= '1' && name[3] <= '9';
-    return strcmp(name, "CONIN$") == 0 || strcmp(name, "CONOUT$") == 0;
+    if (strcmp(name, "COM") == 0 || strcmp(name, "LPT") == 0)
+        return IsPortNumber(component + 3, stem - 3, superscripts);
+    if (stem != 6 && stem != 7)
+        return false;
+    char console[8] = {};
+    for (size_t i = 0; i < stem; ++i)
+        console[i] = Upper(component[i]);
+    return strcmp(console, "CONIN$") == 0 || strcmp(console, "CONOUT$") == 0;
 }
 
 bool IsRefusedByte(unsigned char byte)
@@ -61,11 +78,12 @@ bool IsRefusedByte(unsigned char byte)
     return (byte >= 0x01 && byte <= 0x1F) || strchr("<>:\"/\\|?*", byte) != nullptr;
 }
 
-bool AppendSafe(const char* component, const LeadByteTable* leadBytes, char* buffer, size_t capacity)
+bool AppendSafe(const char* component, const LeadByteTable* leadBytes, const SuperscriptSpellings* superscripts,
+                char* buffer, size_t capacity)
 {
     size_t used = 0;
     buffer[0] = '\0';
-    if (IsDeviceName(component) && !AppendText(buffer, capacity, &used, "_"))
+    if (IsDeviceName(component, superscripts) && !AppendText(buffer, capacity, &used, "_"))
         return false;
     for (const char* at = component; *at != '\0';) {
         unsigned char byte = static_cast<unsigned char>(*at);
@@ -82,13 +100,17 @@ bool AppendSafe(const char* component, const LeadByteTable* leadBytes, char* buf
             return false;
         ++at;
     }
+    // A single "\" was made "_" above, so only a trail byte can end the name in 0x5C. Quoted on
+    // Corvenu's command line, that byte would escape the closing quote for a byte-wise reader.
+    if (used > 0 && buffer[used - 1] == '\\' && !AppendText(buffer, capacity, &used, "_"))
+        return false;
     return true;
 }
 
 } // namespace
 
 bool ReduceToSafeFileName(const char* fileName, const char* pathName, const LeadByteTable* leadBytes,
-                          char* buffer, size_t capacity)
+                          char* buffer, size_t capacity, const SuperscriptSpellings* superscripts)
 {
     if (capacity == 0)
         return false;
@@ -97,5 +119,5 @@ bool ReduceToSafeFileName(const char* fileName, const char* pathName, const Lead
         component = pathName != nullptr ? LastComponent(pathName, leadBytes) : "";
     if (Unusable(component))
         component = "attachment";
-    return AppendSafe(component, leadBytes, buffer, capacity);
+    return AppendSafe(component, leadBytes, superscripts, buffer, capacity);
 }

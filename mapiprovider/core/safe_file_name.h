@@ -6,10 +6,20 @@
 
 #include <stddef.h>
 
+// How the ANSI code page spells the superscripts one, two and three (U+00B9, U+00B2, U+00B3) that
+// also name serial and parallel ports; length 0 for one the code page cannot spell exactly. The
+// platform layer fills it from the code page's own conversion, so that the core compares characters.
+constexpr size_t kSuperscriptCount = 3;
+struct SuperscriptSpellings {
+    char bytes[kSuperscriptCount][4];
+    unsigned char length[kSuperscriptCount];
+};
+
 // The last component of fileName (after its last "\", "/" or ":", lead bytes taking their trail
-// byte), with < > : " / \ | ? *, 0x01-0x1F and a lead byte without its trail byte made "_", and a
-// device name given a leading "_". A result of only dots and blanks (empty, ".", "..") falls back
-// to pathName's last component, then to "attachment".
-// Either text may be null. False when the name and its NUL do not fit in capacity.
+// byte), with < > : " / \ | ? *, 0x01-0x1F and a lead byte without its trail byte made "_", a
+// device name given a leading "_", and a "_" after a last character whose trail byte is 0x5C. A
+// result of only dots and blanks (empty, ".", "..") falls back to pathName's last component, then to
+// "attachment". Either text may be null; without superscripts only the digits 0-9 name ports.
+// False when the name and its NUL do not fit in capacity.
 bool ReduceToSafeFileName(const char* fileName, const char* pathName, const LeadByteTable* leadBytes,
-                          char* buffer, size_t capacity);
+                          char* buffer, size_t capacity, const SuperscriptSpellings* superscripts = nullptr);

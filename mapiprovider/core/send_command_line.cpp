@@ -27,9 +27,10 @@ bool AppendQuotedOption(char* line, size_t capacity, size_t* used, const char* o
 
 } // namespace
 
-char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                           uint32_t stagedCount)
+SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
+                                     uint32_t stagedCount, char** built)
 {
+    *built = nullptr;
     size_t capacity = 1; // the NUL
     bool fits = AddLength(&capacity, strlen(installFolder)) && AddLength(&capacity, kExecutableSuffixLength) &&
                 (handOffPath != nullptr ? AddLength(&capacity, 1 + kFileOptionLength + 2) &&
@@ -37,12 +38,14 @@ char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, c
                                        : AddLength(&capacity, 1 + kSendOptionLength));
     for (uint32_t i = 0; fits && i < stagedCount; ++i)
         fits = AddLength(&capacity, 1 + kAttachOptionLength + 2) && AddLength(&capacity, strlen(stagedPaths[i]));
-    if (!fits)
-        return nullptr;
+    // Bytes, not characters: a double-byte character is one character of the platform's wide line, so
+    // a line within the limit in bytes is within it in characters too.
+    if (!fits || capacity > kCommandLineLimit)
+        return SendLineOutcome::TooLong;
 
     char* line = static_cast<char*>(AllocBytes(capacity));
     if (line == nullptr)
-        return nullptr;
+        return SendLineOutcome::NoMemory;
     size_t used = 0;
     line[0] = '\0';
     bool whole = AppendText(line, capacity, &used, installFolder) &&
@@ -56,7 +59,16 @@ char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, c
     // Cannot fail: the capacity was summed from these very pieces. Refused all the same if it did.
     if (!whole) {
         FreeBytes(line);
-        return nullptr;
+        return SendLineOutcome::NoMemory;
     }
+    *built = line;
+    return SendLineOutcome::Built;
+}
+
+char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
+                           uint32_t stagedCount)
+{
+    char* line = nullptr;
+    (void)BuildSendCommandLine(installFolder, handOffPath, stagedPaths, stagedCount, &line);
     return line;
 }

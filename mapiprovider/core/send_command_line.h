@@ -18,7 +18,20 @@ constexpr size_t kAttachOptionLength = sizeof(OSTRIMO_ATTACH_OPTION) - 1;
 constexpr size_t kSendOptionLength = sizeof(OSTRIMO_SEND_OPTION) - 1;
 constexpr size_t kExecutableSuffixLength = sizeof(CORVENU_EXECUTABLE_SUFFIX) - 1;
 
-// In a block from AllocBytes; null when memory cannot be had or the length would overflow.
-// handOffPath may be null; stagedPaths holds stagedCount paths.
+// CreateProcess takes a command line of at most 32767 characters, its terminating NUL included;
+// a longer one fails, and Corvenu would be reported missing.
+constexpr size_t kCommandLineLimit = 32767;
+
+enum class SendLineOutcome {
+    Built,
+    TooLong, // the line and its NUL would exceed kCommandLineLimit bytes
+    NoMemory,
+};
+
+// *line in a block from AllocBytes on Built, else null. handOffPath may be null; stagedPaths holds
+// stagedCount paths.
+SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
+                                     uint32_t stagedCount, char** line);
+// The same line, or null for either failure.
 char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
                            uint32_t stagedCount);

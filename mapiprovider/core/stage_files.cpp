@@ -13,14 +13,14 @@ namespace {
 // Copies one attachment; target (kPathCapacity bytes) receives the copy's path. The code for the
 // send when it cannot.
 uint32_t StageOne(const MapiFileDesc* file, const char* stagingFolder, const LeadByteTable* leadBytes,
-                  const StagingOps* ops, char* target)
+                  const SuperscriptSpellings* superscripts, const StagingOps* ops, char* target)
 {
     if (file->lpszPathName == nullptr || !ops->sourceReadable(ops->context, file->lpszPathName))
         return MAPI_E_ATTACHMENT_NOT_FOUND;
     if (stagingFolder == nullptr)
         return MAPI_E_ATTACHMENT_WRITE_FAILURE;
     char name[kPathCapacity];
-    if (!ReduceToSafeFileName(file->lpszFileName, file->lpszPathName, leadBytes, name, sizeof name) ||
+    if (!ReduceToSafeFileName(file->lpszFileName, file->lpszPathName, leadBytes, name, sizeof name, superscripts) ||
         !BuildFirstTarget(stagingFolder, name, target, kPathCapacity))
         return MAPI_E_ATTACHMENT_WRITE_FAILURE;
     if (CopyUnderFreeName(file->lpszPathName, target, leadBytes, ops->tryCopy, ops->context) != FreeNameOutcome::Copied)
@@ -31,7 +31,8 @@ uint32_t StageOne(const MapiFileDesc* file, const char* stagingFolder, const Lea
 } // namespace
 
 uint32_t StageFiles(const MapiMessage* message, const char* stagingFolder, const LeadByteTable* leadBytes,
-                    const StagingOps* ops, char*** stagedPaths, uint32_t* failedIndex)
+                    const StagingOps* ops, char*** stagedPaths, uint32_t* failedIndex,
+                    const SuperscriptSpellings* superscripts)
 {
     *stagedPaths = nullptr;
     *failedIndex = 0;
@@ -59,7 +60,7 @@ uint32_t StageFiles(const MapiMessage* message, const char* stagingFolder, const
             break;
         }
         paths[staged] = buffer;
-        result = StageOne(&message->lpFiles[staged], stagingFolder, leadBytes, ops, buffer);
+        result = StageOne(&message->lpFiles[staged], stagingFolder, leadBytes, superscripts, ops, buffer);
         if (result != SUCCESS_SUCCESS)
             break;
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include "copy_under_free_name.h"
 #include "lead_bytes.h"
+#include "safe_file_name.h"
 #include "simple_mapi.h"
 
 #include <stdint.h>
@@ -22,8 +23,10 @@ struct StagingOps {
 // from AllocBytes, freed with FreeStagedPaths), or null when there are none. Otherwise
 // MAPI_E_ATTACHMENT_NOT_FOUND (null lpszPathName, unreadable source, null lpFiles),
 // MAPI_E_ATTACHMENT_WRITE_FAILURE or MAPI_E_INSUFFICIENT_MEMORY, with *failedIndex naming the
-// attachment, every copy of this call removed and *stagedPaths null.
+// attachment, every copy of this call removed and *stagedPaths null. superscripts as for
+// ReduceToSafeFileName.
 uint32_t StageFiles(const MapiMessage* message, const char* stagingFolder, const LeadByteTable* leadBytes,
-                    const StagingOps* ops, char*** stagedPaths, uint32_t* failedIndex);
+                    const StagingOps* ops, char*** stagedPaths, uint32_t* failedIndex,
+                    const SuperscriptSpellings* superscripts = nullptr);
 
 void FreeStagedPaths(char** paths, uint32_t count);

@@ -117,12 +117,13 @@ TEST(HandOffFormat, EdgeCasesGiveExactBytes)
         {"only class-0 recipients: an empty file", kNull, false, {{MAPI_ORIG, "Ann"}, {7, "X"}}, kNull, kNull, ""},
         {"classes 2,1,3,1: lines To, Cc, Bcc, names in array order", kNull, false,
          {{MAPI_CC, "c"}, {MAPI_TO, "t1"}, {MAPI_BCC, "b"}, {MAPI_TO, "t2"}}, kNull, kNull, "To: t1,t2\nCc: c\nBcc: b\n"},
-        {"an originator named with the empty text", "", true, {}, kNull, kNull, "From: \n"},
-        {"a null originator name is the empty text", kNull, true, {}, kNull, kNull, "From: \n"},
+        // Without a name the record's address stands in (every record here has the address never@read).
+        {"an originator named with the empty text", "", true, {}, kNull, kNull, "From: never@read\n"},
+        {"a null originator name", kNull, true, {}, kNull, kNull, "From: never@read\n"},
         {"empty names keep their label and commas", kNull, false, {{MAPI_TO, ""}, {MAPI_TO, "x"}, {MAPI_TO, ""}},
-         kNull, kNull, "To: ,x,\n"},
-        {"a null recipient name is the empty text", kNull, false, {{MAPI_CC, kNull}, {MAPI_CC, "y"}}, kNull, kNull,
-         "Cc: ,y\n"},
+         kNull, kNull, "To: never@read,x,never@read\n"},
+        {"a null recipient name", kNull, false, {{MAPI_CC, kNull}, {MAPI_CC, "y"}}, kNull, kNull,
+         "Cc: never@read,y\n"},
         {"texts are copied unchanged", kNull, false, {{MAPI_TO, "a,b\nc"}}, "s\r\n", "x\ny", "To: a,b\nc\nSubject: s\r\n\n\nx\ny"},
         {"without a body the last byte is the header's line feed", kNull, false, {{MAPI_BCC, "z"}}, "S", kNull,
          "Bcc: z\nSubject: S\n"},
@@ -142,6 +143,49 @@ TEST(HandOffFormat, EdgeCasesGiveExactBytes)
         ASSERT_TRUE(EmitHandOffPieces(&m, Collect, &collected)) << c.what;
         EXPECT_EQ(Joined(collected.pieces), c.bytes) << c.what;
         EXPECT_TRUE(HandOffFileNeeded(&m)) << c.what;
+    }
+}
+
+TEST(HandOffFormat, ARecordWithoutANameIsWrittenByItsAddress)
+{
+    const char* const kNull = nullptr;
+    const struct {
+        const char* name;
+        const char* address;
+        const char* written;
+    } cases[] = {
+        {kNull, "ann@example.com", "ann@example.com"},
+        {"", "ann@example.com", "ann@example.com"},
+        {kNull, "SMTP:ann@example.com", "ann@example.com"},
+        {"", "smtp:ann@example.com", "ann@example.com"},
+        {kNull, "sMtP:ann@example.com", "ann@example.com"},
+        {kNull, "SMTP:", ""},
+        {kNull, "SMTP:SMTP:x", "SMTP:x"}, // one address type, taken off once
+        {kNull, "SMTP", "SMTP"},
+        {kNull, "SMTPx:ann", "SMTPx:ann"},
+        {kNull, " SMTP:ann", " SMTP:ann"},
+        {kNull, "X400:c=de", "X400:c=de"}, // another type stays: it is what the caller gave
+        {kNull, "", ""},
+        {kNull, kNull, ""}, // neither: the empty entry, as before
+        {"", kNull, ""},
+        {"Ann", "SMTP:other@example.com", "Ann"}, // a name wins; the address is not read
+        {" ", "ann@example.com", " "},
+    };
+    for (const auto& c : cases) {
+        MapiRecipDesc originator = Recip(MAPI_ORIG, c.name);
+        originator.lpszAddress = const_cast<char*>(c.address);
+        MapiRecipDesc recips[3] = {Recip(MAPI_TO, c.name), Recip(MAPI_TO, "b"), Recip(MAPI_BCC, c.name)};
+        recips[0].lpszAddress = const_cast<char*>(c.address);
+        recips[2].lpszAddress = const_cast<char*>(c.address);
+        MapiMessage m = {};
+        m.lpOriginator = &originator;
+        m.nRecipCount = 3;
+        m.lpRecips = recips;
+        Collected collected;
+        ASSERT_TRUE(EmitHandOffPieces(&m, Collect, &collected));
+        const std::string w = c.written;
+        EXPECT_EQ(Joined(collected.pieces), "From: " + w + "\nTo: " + w + ",b\nBcc: " + w + "\n")
+            << (c.name ? c.name : "(null)") << " / " << (c.address ? c.address : "(null)");
     }
 }
 

@@ -66,13 +66,81 @@ TEST(SafeFileName, DeviceNamesGetALeadingUnderscore)
         // The platform drops the blanks after a device name, so these open the device too.
         {"NUL ", "_NUL "},     {"nul .txt", "_nul .txt"}, {"CON  .log", "_CON  .log"}, {"LPT1 ", "_LPT1 "},
         {"CONIN$", "_CONIN$"}, {"conout$.txt", "_conout$.txt"},
+        {"COM0", "_COM0"},     {"lpt0.txt", "_lpt0.txt"}, {"Com5 .x", "_Com5 .x"},
         // Not devices:
-        {"COM0", "COM0"},      {"COM10", "COM10"},      {"CONSOLE", "CONSOLE"},        {"xCON", "xCON"},
+        {"COM00", "COM00"},    {"COM10", "COM10"},      {"CONSOLE", "CONSOLE"},        {"xCON", "xCON"},
         {"LPT", "LPT"},        {"CO", "CO"},            {".con", ".con"},             {" CON", " CON"},
         {"CON x", "CON x"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Reduced(c.fileName, nullptr), c.safe) << c.fileName;
+}
+
+// The superscripts one, two and three name ports too; the core knows them only by the spellings the
+// platform layer gives it for the code page.
+TEST(SafeFileName, SuperscriptPortNamesAreComparedAsCharacters)
+{
+    SuperscriptSpellings cp1252 = {{"\xB9", "\xB2", "\xB3"}, {1, 1, 1}};
+    SuperscriptSpellings none = {{"", "", ""}, {0, 0, 0}};
+    // A made-up page that spells them with two bytes each, one of them with a second byte "\".
+    SuperscriptSpellings twoBytes = {{"\x81\x41", "\x81\x42", "\x81\x5C"}, {2, 2, 2}};
+    LeadByteTable single;
+    FillSingleByteLeadBytes(&single);
+    LeadByteTable cp932;
+    FillCodePage932LeadBytes(&cp932);
+    const struct {
+        const SuperscriptSpellings* spellings;
+        const LeadByteTable* leads;
+        const char* fileName;
+        const char* safe;
+    } cases[] = {
+        {&cp1252, &single, "COM\xB9", "_COM\xB9"},
+        {&cp1252, &single, "com\xB2.txt", "_com\xB2.txt"},
+        {&cp1252, &single, "LPT\xB3 .log", "_LPT\xB3 .log"},
+        {&cp1252, &single, "lpt\xB9.a.b", "_lpt\xB9.a.b"},
+        {&cp1252, &single, "COM\xB9\xB9", "COM\xB9\xB9"},
+        {&cp1252, &single, "COM\xB4", "COM\xB4"},  // acute accent: no port
+        {&cp1252, &single, "CON\xB9", "CON\xB9"},
+        {&cp1252, &single, "COM\xB9" "1", "COM\xB9" "1"},
+        {&cp1252, &single, "COM1", "_COM1"},
+        {&none, &single, "COM\xB9.txt", "COM\xB9.txt"}, // bytes that spell another character here
+        {nullptr, &single, "LPT\xB2", "LPT\xB2"},
+        {&twoBytes, &cp932, "COM\x81\x41.txt", "_COM\x81\x41.txt"},
+        {&twoBytes, &cp932, "LPT\x81\x5C", "_LPT\x81\x5C_"},
+        {&twoBytes, &cp932, "COM\x81", "COM_"}, // half a spelling is no character
+        {&twoBytes, &cp932, "COM\x81\x41\x81\x41", "COM\x81\x41\x81\x41"},
+    };
+    for (const auto& c : cases) {
+        char buffer[260];
+        ASSERT_TRUE(ReduceToSafeFileName(c.fileName, nullptr, c.leads, buffer, sizeof buffer, c.spellings)) << c.fileName;
+        EXPECT_EQ(std::string(buffer), c.safe) << c.fileName;
+    }
+}
+
+// In code page 932 a character may end in the byte "\": quoted on Corvenu's line, the name would end
+// in a backslash before the closing quote, so a "_" follows such a last character.
+TEST(SafeFileName, ANameEndingInATrailByteBackslashGetsAnUnderscore)
+{
+    const struct {
+        const char* fileName;
+        const char* safe;
+    } cases[] = {
+        {"\x94\x5C", "\x94\x5C_"},                 // NOU
+        {"\x83\x5C", "\x83\x5C_"},                 // SO
+        {"\x95\x5C", "\x95\x5C_"},                 // HYO
+        {"a.\x8F\x5C", "a.\x8F\x5C_"},             // in the extension
+        {"dir\\x\x83\x5C", "x\x83\x5C_"},          // after the reduction to the last component
+        {"CON.\x83\x5C", "_CON.\x83\x5C_"},         // device and trail byte together
+        {"\x95\x5C.txt", "\x95\x5C.txt"},           // not last: unchanged
+        {"\x83\x7C", "\x83\x7C"},                   // "|" as a trail byte ends nothing
+        {"\x83\x5C\x83\x5C", "\x83\x5C\x83\x5C_"},
+        {"a\x83", "a_"},                             // a lone lead byte was "_" already
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Reduced(c.fileName, nullptr, true), c.safe) << c.fileName;
+    // A single-byte page has no such character: "\" there is a separator.
+    EXPECT_EQ(Reduced("a\x94\x5C", nullptr, false), "attachment");
+    EXPECT_EQ(Reduced("\x94\x5C", "C:\\src\\\x94\x5C", true), "\x94\x5C_"); // also from the path name
 }
 
 TEST(SafeFileName, FallsBackToThePathNameThenToAttachment)
@@ -137,5 +205,9 @@ TEST(SafeFileName, RefusesWhatDoesNotFit)
     EXPECT_TRUE(ReduceToSafeFileName("abcde", nullptr, &lead, buffer, sizeof buffer));
     EXPECT_FALSE(ReduceToSafeFileName("abcdef", nullptr, &lead, buffer, sizeof buffer));
     EXPECT_FALSE(ReduceToSafeFileName("LPT1.x", nullptr, &lead, buffer, sizeof buffer)); // the "_" counts
+    LeadByteTable cp932;
+    FillCodePage932LeadBytes(&cp932);
+    EXPECT_TRUE(ReduceToSafeFileName("ab\x83\x5C", nullptr, &cp932, buffer, sizeof buffer));
+    EXPECT_FALSE(ReduceToSafeFileName("abc\x83\x5C", nullptr, &cp932, buffer, sizeof buffer)); // so does this one
     EXPECT_FALSE(ReduceToSafeFileName("a", nullptr, &lead, buffer, 0));
 }

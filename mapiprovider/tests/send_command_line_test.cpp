@@ -59,3 +59,67 @@ TEST(SendCommandLine, GivesNullWhenNoMemory)
     FailAllocationsFrom(0);
     EXPECT_EQ(LiveAllocations(), 0u);
 }
+
+// CreateProcess takes 32767 characters with the NUL: a line of 32766 bytes is built, one byte more is
+// refused before any memory is taken, however the length is made up.
+TEST(SendCommandLine, RefusesALineLongerThanTheProcessLimit)
+{
+    EXPECT_EQ(kCommandLineLimit, 32767u);
+    const std::string fixed = "C:\\M\\corvenu.exe /send:"; // 23 bytes
+    const struct {
+        const char* what;
+        size_t attachments;
+        size_t lineLength; // without the NUL
+        SendLineOutcome outcome;
+    } cases[] = {
+        {"one long attachment, exactly at the limit", 1, 32766, SendLineOutcome::Built},
+        {"one long attachment, one byte more", 1, 32767, SendLineOutcome::TooLong},
+        {"many attachments, exactly at the limit", 300, 32766, SendLineOutcome::Built},
+        {"many attachments, one byte more", 300, 32767, SendLineOutcome::TooLong},
+        {"many attachments, far more", 3000, 330023, SendLineOutcome::TooLong},
+    };
+    for (const auto& c : cases) {
+        // Each " /attach:\"...\"" adds 11 bytes and its path; the last path takes up the rest.
+        const size_t perOption = 11;
+        const size_t pathBytes = (c.lineLength - fixed.size()) / c.attachments - perOption;
+        std::vector<std::string> paths(c.attachments, std::string(pathBytes, 'p'));
+        paths.back().append(c.lineLength - fixed.size() - c.attachments * (perOption + pathBytes), 'q');
+        std::vector<char*> staged;
+        for (std::string& p : paths)
+            staged.push_back(&p[0]);
+        const size_t allocations = LiveAllocations();
+        char* line = reinterpret_cast<char*>(1);
+        EXPECT_EQ(BuildSendCommandLine("C:\\M", nullptr, staged.data(), static_cast<uint32_t>(staged.size()), &line),
+                  c.outcome)
+            << c.what;
+        if (c.outcome == SendLineOutcome::Built) {
+            ASSERT_NE(line, nullptr) << c.what;
+            EXPECT_EQ(strlen(line), c.lineLength) << c.what;
+            EXPECT_EQ(std::string(line, fixed.size()), fixed) << c.what;
+        } else {
+            EXPECT_EQ(line, nullptr) << c.what;
+            EXPECT_EQ(LiveAllocations(), allocations) << c.what;
+        }
+        FreeBytes(line);
+    }
+    // The hand-off path counts the same way.
+    std::string handOff(32766 - strlen("C:\\M\\corvenu.exe /file:\"\""), 'h');
+    char* line = nullptr;
+    EXPECT_EQ(BuildSendCommandLine("C:\\M", handOff.c_str(), nullptr, 0, &line), SendLineOutcome::Built);
+    FreeBytes(line);
+    handOff += 'h';
+    EXPECT_EQ(BuildSendCommandLine("C:\\M", handOff.c_str(), nullptr, 0, &line), SendLineOutcome::TooLong);
+    EXPECT_EQ(line, nullptr);
+    EXPECT_EQ(LiveAllocations(), 0u);
+}
+
+TEST(SendCommandLine, NoMemoryIsToldApartFromTooLong)
+{
+    char* staged[] = {const_cast<char*>("C:\\s\\a")};
+    char* line = nullptr;
+    FailAllocationsFrom(1);
+    EXPECT_EQ(BuildSendCommandLine("C:\\M", "C:\\T\\v.tmp", staged, 1, &line), SendLineOutcome::NoMemory);
+    FailAllocationsFrom(0);
+    EXPECT_EQ(line, nullptr);
+    EXPECT_EQ(LiveAllocations(), 0u);
+}

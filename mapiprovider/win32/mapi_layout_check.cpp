@@ -20,6 +20,10 @@
 #undef MapiMessage
 #undef lpMapiMessage
 
+// Read before simple_mapi.h spells it again: the two must agree in value.
+constexpr unsigned long kToolchainTooManyFiles = MAPI_E_TOO_MANY_FILES;
+#undef MAPI_E_TOO_MANY_FILES
+
 #include "simple_mapi.h"
 
 #define SAME_FIELD(record, field)                                                                   \
@@ -59,3 +63,4 @@ SAME_FIELD(MapiMessage, nFileCount);
 SAME_FIELD(MapiMessage, lpFiles);
 
 static_assert(MAPI_TO == 1 && MAPI_CC == 2 && MAPI_BCC == 3 && MAPI_E_ATTACHMENT_WRITE_FAILURE == 13, "codes");
+static_assert(MAPI_E_TOO_MANY_FILES == kToolchainTooManyFiles && MAPI_E_TOO_MANY_FILES == 9, "MAPI_E_TOO_MANY_FILES");

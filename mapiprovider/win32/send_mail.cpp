@@ -34,7 +34,9 @@ bool RunCorvenu(const char* executable, char* commandLine)
     PROCESS_INFORMATION process = {};
     // The executable as the application name as well: a folder with blanks must never make the
     // platform try a shorter program path first. The command line is the same text either way.
-    if (!CreateProcessA(executable, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    // No handles inherited: a caller's pipe or file held by a mail client that runs for days would
+    // keep the caller's own parent waiting. Environment and current directory are still the caller's.
+    if (!CreateProcessA(executable, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
         (void)MessageBoxA(nullptr, OSTRIMO_START_FAILURE_TEXT, OSTRIMO_START_FAILURE_CAPTION, MB_OK);
         Sleep(kHandOffGraceMs);
         return false;
@@ -93,11 +95,16 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
     if (result == SUCCESS_SUCCESS)
         result = StageAttachments(lpMessage, tempDir, &stagedPaths);
     if (result == SUCCESS_SUCCESS) {
-        commandLine = BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount);
-        if (commandLine == nullptr) {
+        SendLineOutcome line =
+            BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount, &commandLine);
+        if (line != SendLineOutcome::Built) {
             // Corvenu will never see the copies, so they do not stay either.
             RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
             result = MAPI_E_INSUFFICIENT_MEMORY;
+            if (line == SendLineOutcome::TooLong) {
+                ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
+                result = MAPI_E_TOO_MANY_FILES;
+            }
         }
     }
     // The paths are no longer needed apart: the command line holds them.

@@ -1,6 +1,7 @@
 #include "stage_attachments.h"
 
 #include "ansi_lead_bytes.h"
+#include "ansi_superscripts.h"
 #include "failure_messages.h"
 #include "show_ostrimo_message.h"
 #include "stage_files.h"
@@ -55,9 +56,12 @@ uint32_t StageAttachments(const MapiMessage* message, const char* tempDir, char*
 
     LeadByteTable leadBytes;
     LoadAnsiLeadBytes(&leadBytes);
+    SuperscriptSpellings superscripts;
+    LoadAnsiSuperscripts(&superscripts);
     StagingOps ops = {nullptr, SourceReadable, TryCopyFile, RemoveCopy};
     uint32_t failedIndex = 0;
-    uint32_t result = StageFiles(message, usable ? folder : nullptr, &leadBytes, &ops, stagedPaths, &failedIndex);
+    uint32_t result = StageFiles(message, usable ? folder : nullptr, &leadBytes, &ops, stagedPaths, &failedIndex,
+                                 &superscripts);
     if (result == MAPI_E_ATTACHMENT_NOT_FOUND || result == MAPI_E_ATTACHMENT_WRITE_FAILURE) {
         const MapiFileDesc* file = message->lpFiles != nullptr ? &message->lpFiles[failedIndex] : nullptr;
         char text[512];

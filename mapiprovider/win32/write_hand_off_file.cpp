@@ -11,6 +11,11 @@
 
 namespace {
 
+// GetTempFileNameA takes a folder only when it is shorter than MAX_PATH - 14 characters: room for
+// the prefix, four hexadecimal digits, ".tmp" and the NUL. Wine writes an unterminated name, or
+// crashes, past it.
+const size_t kTempFileFolderLimit = MAX_PATH - 14;
+
 struct FileSink {
     HANDLE file;
     bool diskFull;
@@ -46,7 +51,8 @@ uint32_t WriteHandOffFile(const MapiMessage* message, const char* tempDir, char*
     uint32_t result = SUCCESS_SUCCESS;
     const char* failure = nullptr;
     // With the unique number 0 the platform picks a free name and creates the file empty.
-    if (GetTempFileNameA(tempDir, "vtr", 0, name) == 0) {
+    if (static_cast<size_t>(lstrlenA(tempDir)) >= kTempFileFolderLimit ||
+        GetTempFileNameA(tempDir, "vtr", 0, name) == 0) {
         result = MAPI_E_FAILURE;
         failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
     } else {

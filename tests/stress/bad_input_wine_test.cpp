@@ -343,10 +343,10 @@ void MoreAttachmentsThanALineHolds(Scene* s)
     for (int i = 0; i < 400; ++i)
         s->m.AddFile(path.c_str(), (std::to_string(i) + std::string(60, 'n') + ".txt").c_str());
     s->message = s->m.Done();
-    s->code = MAPI_E_FAILURE;
-    s->boxPrefixes = {"Corvenu Execute False"};
+    // Refused before Corvenu starts, and the copies go with the send.
+    s->code = 9; // MAPI_E_TOO_MANY_FILES
+    s->boxPrefixes = {"ostrimo Attachments Too Many"};
     s->started = false;
-    s->copiesMayStay = true;
 }
 
 const SceneCase kSendCases[] = {

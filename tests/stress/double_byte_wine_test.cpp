@@ -53,14 +53,15 @@ void AttachUnder(Scene* s, const char* fileName, const char* stagedName, const s
     s->staged.push_back({stagedName, content});
 }
 
+// A name whose last byte would be such a second byte gets a "_", so that no quoted path ends in "\".
 void NamesEndingInBackslashBytes(Scene* s)
 {
     AttachUnder(s, HYO JI ".txt", HYO JI ".txt", "one");
-    AttachUnder(s, SO, SO, "two");
-    AttachUnder(s, "a." JU, "a." JU, "three");
+    AttachUnder(s, SO, SO "_", "two");
+    AttachUnder(s, "a." JU, "a." JU "_", "three");
     AttachUnder(s, SO "\\" HYO ".txt", HYO ".txt", "four");
     AttachUnder(s, PO ".txt", PO ".txt", "five");
-    AttachUnder(s, "dir\\" NOU, NOU, "six");
+    AttachUnder(s, "dir\\" NOU, NOU "_", "six");
     s->message = s->m.Done();
 }
 
@@ -69,10 +70,10 @@ void NumberedNames(Scene* s)
 {
     AttachUnder(s, HYO ".txt", HYO ".txt", "one");
     AttachUnder(s, HYO ".txt", HYO "(0).txt", "two");
-    AttachUnder(s, SO, SO, "three");
-    AttachUnder(s, SO, SO "(0)", "four");
-    AttachUnder(s, "a." JU, "a." JU, "five");
-    AttachUnder(s, "a." JU, "a(0)." JU, "six");
+    AttachUnder(s, SO, SO "_", "three");
+    AttachUnder(s, SO, SO "_(0)", "four");
+    AttachUnder(s, "a." JU, "a." JU "_", "five");
+    AttachUnder(s, "a." JU, "a(0)." JU "_", "six");
     s->message = s->m.Done();
 }
 
