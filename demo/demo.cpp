@@ -1,7 +1,8 @@
-// The demo: both roads, end to end, in a fresh Wine prefix. Corvenu (the test stand-in, which
-// records what it receives) is installed as its setup would leave it, Vantrel is installed and
-// registered, a mailto link goes through the command that the registration wrote, and a message with
-// an attachment goes through the platform's own Simple MAPI dispatcher.
+// The demo: both roads, end to end, in a fresh Wine prefix as on 64-bit Windows. Corvenu (the test
+// stand-in, which records what it receives) is installed as its setup would leave it, Vantrel is
+// installed and registered as its setup does it, a mailto link goes through the command that the
+// registration wrote, and a message with an attachment goes through the platform's own Simple MAPI
+// dispatcher, once from this 32-bit program and once from a 64-bit one.
 #include "mail_room.h"
 #include "rig.h"
 
@@ -11,8 +12,8 @@
 
 namespace {
 
-const char kCorvenuFolder[] = "C:\\Program Files\\Corvenu";
-const char kVantrelFolder[] = "C:\\Program Files\\Vantrel";
+const char kCorvenuFolder[] = "C:\\Program Files (x86)\\Corvenu";
+const char kVantrelFolder[] = "C:\\Program Files (x86)\\Vantrel";
 const char kClientKey[] = RIG_MAIL_CLIENTS_KEY "\\Vantrel";
 
 std::string Printable(const std::string& bytes)
@@ -74,6 +75,35 @@ void ShowCorvenuRuns(const std::vector<CorvenuRun>& runs)
     }
 }
 
+std::string FromBin(const char* relative)
+{
+    std::string path = BinDir() + "\\" + relative;
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return std::string(full, n);
+}
+
+std::string SystemFolder()
+{
+    char folder[MAX_PATH];
+    UINT n = GetSystemDirectoryA(folder, sizeof folder);
+    return std::string(folder, n);
+}
+
+// System32 itself, which this 32-bit program otherwise sees as SysWOW64.
+void CopyIntoNativeSystemFolder(const std::string& source, const std::string& name)
+{
+    void* redirection = nullptr;
+    if (!Wow64DisableWow64FsRedirection(&redirection))
+        RigFailure("this prefix has no 64-bit system folder");
+    BOOL copied = CopyFileA(source.c_str(), (SystemFolder() + "\\" + name).c_str(), FALSE);
+    Wow64RevertWow64FsRedirection(redirection);
+    if (!copied)
+        RigFailure("cannot copy " + source + " into System32");
+}
+
 } // namespace
 
 void RigFailure(const std::string& what)
@@ -92,16 +122,23 @@ int main()
     printf("  HKLM\\SOFTWARE\\NUVELT\\CORVENU\\Setup InstallFolder = %s\n\n",
            Text(ReadValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\NUVELT\\CORVENU\\Setup", "InstallFolder")).c_str());
 
-    printf("2. Vantrel.exe and ostrimo.dll are installed side by side and registered\n");
+    printf("2. Vantrel.exe is installed in its folder, the two ostrimo.dll in the system folders, and\n"
+           "   Vantrel registers itself, as the setup does it\n");
     CreateDirectoryA(kVantrelFolder, nullptr);
     CopyInto(bin + "\\Vantrel.exe", std::string(kVantrelFolder) + "\\Vantrel.exe");
-    CopyInto(bin + "\\ostrimo.dll", std::string(kVantrelFolder) + "\\ostrimo.dll");
+    CopyInto(bin + "\\ostrimo.dll", SystemFolder() + "\\ostrimo.dll");
+    CopyIntoNativeSystemFolder(FromBin(OSTRIMO64_FROM_BIN), "ostrimo.dll");
+    printf("  32-bit library: C:\\windows\\syswow64\\ostrimo.dll, 64-bit library: C:\\windows\\system32\\ostrimo.dll\n");
     const std::string install = "\"" + std::string(kVantrelFolder) + "\\Vantrel.exe\" -install";
     printf("  > %s\n", install.c_str());
     RunResult run = RunCommandLine(install);
     printf("  exit code %lu\n", run.exitCode);
     ShowBoxes();
-    printf("  DllPath = %s\n", Text(ReadValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath")).c_str());
+    const std::string dllPath = Text(ReadValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath"));
+    printf("  DllPath = %s (SysWOW64's copy for 32-bit programs, System32's for 64-bit ones)\n", dllPath.c_str());
+    // The 64-bit dispatcher's view of the entry, which the setup writes where the views are apart.
+    WriteValue(HKEY_LOCAL_MACHINE, kClientKey, nullptr, REG_SZ, WithNul("Vantrel"), KEY_WOW64_64KEY);
+    WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", REG_SZ, WithNul(dllPath), KEY_WOW64_64KEY);
     const std::string command =
         Text(ReadValue(HKEY_LOCAL_MACHINE, std::string(kClientKey) + "\\Protocols\\mailto\\shell\\open\\command", nullptr));
     printf("  mailto command = %s\n\n", command.c_str());
@@ -120,9 +157,10 @@ int main()
     ShowCorvenuRuns(WaitForCorvenu());
     printf("\n");
 
-    printf("4. A program sends a message by mail through the platform's mapi32.dll\n");
+    printf("4. A 32-bit program sends a message by mail through the platform's mapi32.dll\n");
     printf("  (the user picked Vantrel as the default mail client)\n");
-    WriteValue(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY, nullptr, REG_SZ, WithNul("Vantrel"));
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY})
+        WriteValue(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY, nullptr, REG_SZ, WithNul("Vantrel"), view);
     CreateDirectoryA("C:\\demo", nullptr);
     WriteWholeFile("C:\\demo\\report.txt", "Quarterly figures: all green.\r\n");
     char subject[] = "Status";
@@ -145,6 +183,16 @@ int main()
     printf("  hand-off files left in the temporary folder: %u\n",
            static_cast<unsigned>(NamesStartingWith(temp.substr(0, temp.size() - 1), "vtr").size()));
     FreeLibrary(mapi);
+    printf("\n");
+
+    printf("5. A 64-bit program sends a message by mail through the 64-bit mapi32.dll\n");
+    const std::string sender = "\"" + FromBin(SENDER64_FROM_BIN) +
+                               "\" \"Status from a 64-bit program\" \"Same report.\" C:\\demo\\report.txt report.txt";
+    printf("  > %s\n", sender.c_str());
+    run = RunCommandLine(sender);
+    printf("  MAPISendMail returned %lu\n", run.exitCode);
+    ShowBoxes();
+    ShowCorvenuRuns(TakeCorvenuRuns(kCorvenuFolder));
 
     StopBoxWatcher();
     return 0;

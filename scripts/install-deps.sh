@@ -12,6 +12,7 @@ have ninja || need+=(ninja-build)
 have g++ || need+=(g++)
 have python3 || need+=(python3)
 have i686-w64-mingw32-g++-posix || need+=(g++-mingw-w64-i686)
+have x86_64-w64-mingw32-g++-posix || need+=(g++-mingw-w64-x86-64)
 have Xvfb || need+=(xvfb)
 have xauth || need+=(xauth)
 have makensis || need+=(nsis)
@@ -24,6 +25,8 @@ have clang++ || need+=(clang)
 ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-dev)
 wine32=0
 have_pkg wine32:i386 && have wine || wine32=1
+# The 64-bit library's tests run in a WoW64 prefix, which needs both loaders.
+have_pkg wine64 || need+=(wine64)
 
 if [ ${#need[@]} -eq 0 ] && [ $wine32 -eq 0 ]; then
   exit 0

@@ -103,7 +103,7 @@ std::string MakeFolderOfLength(const std::string& name, size_t length)
 struct Attack {
     MailRoom room;
     MessageFields fields;
-    std::function<void(BuiltMessage*)> adjust; // fields the fixture does not offer
+    std::function<void(OwnedMessage*)> adjust; // fields the fixture does not offer
     // Expected:
     ULONG result = SUCCESS_SUCCESS;
     std::string box;        // the one message shown, or none
@@ -117,7 +117,7 @@ void ByAddress(Attack* a)
     a->fields.hasOriginator = true;
     a->fields.originatorName = nullptr;
     a->fields.recips = {{MAPI_TO, nullptr}, {MAPI_TO, "Bea"}, {MAPI_CC, ""}, {MAPI_BCC, nullptr}};
-    a->adjust = [](BuiltMessage* b) {
+    a->adjust = [](OwnedMessage* b) {
         b->originator.lpszAddress = const_cast<char*>("SMTP:ann@example.com");
         b->recips[0].lpszAddress = const_cast<char*>("smtp:eve@example.com");
         b->recips[1].lpszAddress = const_cast<char*>("SMTP:not-read@example.com");
@@ -221,7 +221,7 @@ TEST(Attacks, EachHoldsEndToEnd)
         c.prepare(&a);
         if (testing::Test::HasFatalFailure())
             return;
-        BuiltMessage built;
+        OwnedMessage built;
         BuildMessage(a.fields, &built);
         if (a.adjust)
             a.adjust(&built);
@@ -296,7 +296,7 @@ TEST(Attacks, CommandLineLimitIsExact)
         Attack a;
         a.room = PrepareMailRoom("attacks\\limit");
         FillLineTo(&a, length);
-        BuiltMessage built;
+        OwnedMessage built;
         BuildMessage(a.fields, &built);
         TakeBoxes();
         ULONG result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
@@ -321,7 +321,7 @@ TEST(Attacks, CommandLineLimitIsExact)
 namespace {
 
 struct ThreadedSend {
-    BuiltMessage built;
+    OwnedMessage built;
     ULONG result;
 };
 

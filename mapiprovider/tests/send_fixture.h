@@ -20,8 +20,8 @@ struct MessageFields {
     std::vector<std::pair<std::string, std::string>> files; // path name, file name ("\x01" for null)
 };
 
-// Lays the fields out in built, a fresh message; every originator and recipient gets an address
-// that a send must never read.
+// Lays the fields out in built, a fresh message; every originator and recipient gets an address,
+// which a send may read only where the name is null or empty.
 void BuildMessage(const MessageFields& fields, OwnedMessage* built);
 
 // Marks a null text in MessageFields::files.
