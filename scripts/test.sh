@@ -6,18 +6,8 @@ set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-cmake --preset host
-cmake --build --preset host
-ctest --preset host
-
-cmake --preset fuzz
-cmake --build --preset fuzz
-ctest --preset fuzz
-
-cmake --preset win64
-cmake --build --preset win64
-ctest --preset win64
-
-cmake --preset win32
-cmake --build --preset win32
-ctest --preset win32
+for preset in host fuzz win64 win32; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
