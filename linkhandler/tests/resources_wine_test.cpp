@@ -1,5 +1,6 @@
 // The resources of the built Vantrel.exe as the shell and the version tools read them.
 #include "vantrel_rig.h"
+#include "version_block.h"
 
 #include <gtest/gtest.h>
 
@@ -129,53 +130,16 @@ TEST_F(Resources, TheRegisteredIconReferenceFindsTheIcon)
 
 TEST_F(Resources, VersionBlockNamesVantrel)
 {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path_.c_str(), &ignored);
-    ASSERT_NE(size, 0u);
-    std::vector<char> block(size);
-    ASSERT_TRUE(GetFileVersionInfoA(path_.c_str(), 0, size, block.data()));
-
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, kVersion[0] << 16 | kVersion[1]);
-    EXPECT_EQ(fixed->dwFileVersionLS, kVersion[2] << 16 | kVersion[3]);
-    EXPECT_EQ(fixed->dwProductVersionMS, kVersion[0] << 16 | kVersion[1]);
-    EXPECT_EQ(fixed->dwProductVersionLS, kVersion[2] << 16 | kVersion[3]);
-    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
-    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
-    EXPECT_EQ(fixed->dwFileFlags, 0u);
-
-    WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
-    ASSERT_EQ(length, 4u);
-    EXPECT_EQ(translation[0], 0x0411);
-    EXPECT_EQ(translation[1], 1200);
-
-    const std::string version = std::to_string(kVersion[0]) + ", " + std::to_string(kVersion[1]) + ", " +
-                                std::to_string(kVersion[2]) + ", " + std::to_string(kVersion[3]);
-    const struct {
-        const char* name;
-        const char* value;
-    } strings[] = {
-        {"FileDescription", "Vantrel"},
-        {"InternalName", "Vantrel"},
-        {"OriginalFilename", "Vantrel.exe"},
-        {"FileVersion", version.c_str()},
-        {"ProductVersion", version.c_str()},
-        {"CompanyName", "The Vantrel developers"},
-        {"ProductName", "Vantrel"},
-        {"LegalCopyright", "Copyright (C) 2026 The Vantrel developers"},
-        {"Comments", ""},
-        {"LegalTrademarks", ""},
-        {"PrivateBuild", ""},
-        {"SpecialBuild", ""},
-    };
-    for (const auto& s : strings) {
-        char* text = nullptr;
-        const std::string query = std::string("\\StringFileInfo\\041104b0\\") + s.name;
-        const bool found = VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length);
-        ASSERT_TRUE(found) << s.name << " is missing";
-        EXPECT_EQ(std::string(text != nullptr ? text : ""), s.value) << s.name;
-    }
+    ExpectVersionBlock(path_, {{kVersion[0], kVersion[1], kVersion[2], kVersion[3]},
+                               VFT_APP,
+                               {{"FileDescription", "Vantrel"},
+                                {"InternalName", "Vantrel"},
+                                {"OriginalFilename", "Vantrel.exe"},
+                                {"CompanyName", "The Vantrel developers"},
+                                {"ProductName", "Vantrel"},
+                                {"LegalCopyright", "Copyright (C) 2026 The Vantrel developers"},
+                                {"Comments", ""},
+                                {"LegalTrademarks", ""},
+                                {"PrivateBuild", ""},
+                                {"SpecialBuild", ""}}});
 }

@@ -8,6 +8,7 @@
 
 #include "rig.h"
 #include "unimplemented_entry_points.h"
+#include "version_block.h"
 
 #include <gtest/gtest.h>
 
@@ -95,53 +96,16 @@ TEST(EntryPoints, ExportTableHoldsExactlyTheTwelveNamesInOrder)
 
 TEST(EntryPoints, VersionBlockIsTheLibrarys)
 {
-    std::string path = BinDir() + "\\ostrimo.dll";
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
-    ASSERT_GT(size, 0u);
-    std::vector<char> block(size);
-    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, block.data()));
-
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, kVersion[0] << 16 | kVersion[1]);
-    EXPECT_EQ(fixed->dwFileVersionLS, kVersion[2] << 16 | kVersion[3]);
-    EXPECT_EQ(fixed->dwProductVersionMS, kVersion[0] << 16 | kVersion[1]);
-    EXPECT_EQ(fixed->dwProductVersionLS, kVersion[2] << 16 | kVersion[3]);
-    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
-    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
-    EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u);
-
-    WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length));
-    ASSERT_EQ(length, 4u) << "one language and code page pair";
-    EXPECT_EQ(translation[0], 0x411);
-    EXPECT_EQ(translation[1], 1200);
-
-    const std::string version = std::to_string(kVersion[0]) + ", " + std::to_string(kVersion[1]) + ", " +
-                                std::to_string(kVersion[2]) + ", " + std::to_string(kVersion[3]);
-    const struct {
-        const char* name;
-        const char* value;
-    } strings[] = {
-        {"CompanyName", "The Vantrel developers"},
-        {"FileDescription", "ostrimo"},
-        {"FileVersion", version.c_str()},
-        {"InternalName", "ostrimo"},
-        {"LegalCopyright", "Copyright (C) 2026 The Vantrel developers"},
-        {"OriginalFilename", "ostrimo.dll"},
-        {"PrivateBuild", ""},
-        {"ProductName", "ostrimo"},
-        {"ProductVersion", version.c_str()},
-        {"SpecialBuild", ""},
-    };
-    for (const auto& s : strings) {
-        char* value = nullptr;
-        std::string query = std::string("\\StringFileInfo\\041104b0\\") + s.name;
-        ASSERT_TRUE(VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) << s.name;
-        EXPECT_STREQ(value, s.value) << s.name;
-    }
+    ExpectVersionBlock(BinDir() + "\\ostrimo.dll", {{kVersion[0], kVersion[1], kVersion[2], kVersion[3]},
+                                                     VFT_DLL,
+                                                     {{"CompanyName", "The Vantrel developers"},
+                                                      {"FileDescription", "ostrimo"},
+                                                      {"InternalName", "ostrimo"},
+                                                      {"LegalCopyright", "Copyright (C) 2026 The Vantrel developers"},
+                                                      {"OriginalFilename", "ostrimo.dll"},
+                                                      {"PrivateBuild", ""},
+                                                      {"ProductName", "ostrimo"},
+                                                      {"SpecialBuild", ""}}});
 }
 
 TEST(EntryPoints, TheVersionBlockIsTheOnlyResource)
