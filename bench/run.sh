@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the benchmark table: timings measured under Wine side by side with their references, then
-# the size and the imported DLLs of each deliverable. Sections may be named: latency link staging names.
+# the size and the imported DLLs of each deliverable. Sections may be named: latency link staging names unicode.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
