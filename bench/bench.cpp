@@ -192,6 +192,91 @@ void StagingThroughput(const std::string& staging)
            count, static_cast<unsigned>(size >> 20), s, mb / (s / 1000), p, mb / (p / 1000), 100.0 * p / s);
 }
 
+// The Unicode road against the ANSI one with the same message: a 1 MB body (Latin text with
+// accents, which code page 1252 spells) and 4 x 32 MiB attachments, call to Corvenu's start,
+// alternating. The wide side pays for the conversions and for opening the files by their
+// Unicode paths.
+struct WideFile {
+    ULONG ulReserved, flFlags, nPosition;
+    PWSTR lpszPathName, lpszFileName;
+    PVOID lpFileType;
+};
+struct WideMessage {
+    ULONG ulReserved;
+    PWSTR lpszSubject, lpszNoteText, lpszMessageType, lpszDateReceived, lpszConversationID;
+    FLAGS flFlags;
+    void* lpOriginator;
+    ULONG nRecipCount;
+    void* lpRecips;
+    ULONG nFileCount;
+    WideFile* lpFiles;
+};
+typedef ULONG(WINAPI* SendMailW)(LHANDLE, ULONG_PTR, WideMessage*, FLAGS, ULONG);
+
+void UnicodeSend(const std::string& staging)
+{
+    SendMailW sendW = reinterpret_cast<SendMailW>(reinterpret_cast<void*>(OstrimoExport("MAPISendMailW")));
+    if (sendW == nullptr)
+        RigFailure("ostrimo.dll has no MAPISendMailW");
+    const int count = 4;
+    const size_t size = 32u << 20;
+    std::string source = FreshDir("bench\\unicode");
+    std::vector<std::string> paths, names;
+    std::vector<std::wstring> widePaths, wideNames;
+    for (int i = 0; i < count; ++i) {
+        names.push_back("large" + std::to_string(i) + ".bin");
+        paths.push_back(source + "\\" + names.back());
+        widePaths.push_back(std::wstring(paths.back().begin(), paths.back().end()));
+        wideNames.push_back(std::wstring(names.back().begin(), names.back().end()));
+        MakeFile(paths.back(), size);
+    }
+    const std::wstring line = L"Gr\u00FC\u00DFe aus K\u00F6ln, caf\u00E9 cr\u00E8me \u00E0 la fran\u00E7aise.\r\n";
+    std::wstring wideBody;
+    while (wideBody.size() < (1u << 20))
+        wideBody += line;
+    std::string body(wideBody.size() * 2, '\0');
+    body.resize(WideCharToMultiByte(CP_ACP, 0, wideBody.c_str(), static_cast<int>(wideBody.size()), &body[0],
+                                    static_cast<int>(body.size()), nullptr, nullptr));
+    std::wstring wideSubject = L"bench";
+    std::string subject = "bench";
+
+    std::vector<MapiFileDesc> files(count);
+    std::vector<WideFile> wideFiles(count);
+    for (int i = 0; i < count; ++i) {
+        files[i] = {0, 0, static_cast<ULONG>(-1), &paths[i][0], &names[i][0], nullptr};
+        wideFiles[i] = {0, 0, static_cast<ULONG>(-1), &widePaths[i][0], &wideNames[i][0], nullptr};
+    }
+    MapiMessage message = {};
+    message.lpszSubject = &subject[0];
+    message.lpszNoteText = &body[0];
+    message.nFileCount = count;
+    message.lpFiles = files.data();
+    WideMessage wide = {};
+    wide.lpszSubject = &wideSubject[0];
+    wide.lpszNoteText = &wideBody[0];
+    wide.nFileCount = count;
+    wide.lpFiles = wideFiles.data();
+
+    std::vector<double> ansi, unicode;
+    for (int round = 0; round < 5; ++round) {
+        RemoveTree(staging);
+        LONGLONG start = Now();
+        if (g_send(0, 0, &message, 0, 0) != SUCCESS_SUCCESS)
+            RigFailure("the ANSI send failed");
+        ansi.push_back(Ms(OnlyRun().startedAt - start));
+        RemoveTree(staging);
+        start = Now();
+        if (sendW(0, 0, &wide, 0, 0) != SUCCESS_SUCCESS)
+            RigFailure("the wide send failed");
+        unicode.push_back(Ms(OnlyRun().startedAt - start));
+    }
+    RemoveTree(staging);
+    RemoveTree(source);
+    double a = Median(ansi), u = Median(unicode);
+    printf("| Unicode send, 1 MB body and 4 x %u MiB, call to Corvenu's start (median of 5) | MAPISendMailW %.0f ms | MAPISendMail of the same message %.0f ms; wide at %.1f%% | within 5%% |\n",
+           static_cast<unsigned>(size >> 20), u, a, 100.0 * u / a);
+}
+
 void NameSearch(const std::string& staging, double fixedCost)
 {
     std::string source = FreshDir("bench\\names");
@@ -242,7 +327,7 @@ bool Wanted(int argc, char** argv, const char* section)
     return !any;
 }
 
-// Sections may be named on the command line (latency, link, staging, names); none means all.
+// Sections may be named on the command line (latency, link, staging, names, unicode); none means all.
 int main(int argc, char** argv)
 {
     LARGE_INTEGER f;
@@ -271,6 +356,8 @@ int main(int argc, char** argv)
         StagingThroughput(staging);
     if (Wanted(argc, argv, "names"))
         NameSearch(staging, fixedCost);
+    if (Wanted(argc, argv, "unicode"))
+        UnicodeSend(staging);
     if (!TakeBoxes().empty())
         RigFailure("a message box was shown during the benchmarks");
     StopBoxWatcher();

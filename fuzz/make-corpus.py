@@ -49,6 +49,18 @@ def attachment(path, name, choice=0):
     return bytes([choice]) + (text(path) if path is not None else b"") + (text(name) if name is not None else b"")
 
 
+def wide(*parts):
+    """UTF-16 text for wide_staged_name_fuzz: ASCII as itself, a number as that entry of its alphabet."""
+    out = b""
+    for part in parts:
+        if isinstance(part, int):
+            b = next(b for b in range(256) if (0x80 ^ b) % 13 == part)
+            out += bytes([0x80, b])
+        else:
+            out += b"".join(bytes([ord(c), 0]) for c in part)
+    return out + b"\x00\x00"
+
+
 SEEDS = {
     "command_line_text_fuzz": {
         "registered-command": SINGLE + text(b'"C:\\Program Files\\Vantrel\\Vantrel.exe" /mailto:ann@example.com',
@@ -169,6 +181,21 @@ SEEDS = {
                                                        b"C:\\TEMP\\\\ostrimotemp\\report(0).doc"),
         "send-only": b"\x01\x00\x00" + text(b"C:\\Program Files\\Corvenu"),
         "no-memory": b"\x00\x01\xc1" + text(b"C:\\Mail", b"C:\\TEMP\\vtr1.tmp", b"C:\\TEMP\\\\ostrimotemp\\a"),
+    },
+    "utf8_decode_fuzz": {
+        "mixed": "a\u00e9\u20ac\U0001F600".encode("utf-8"),
+        "largest": b"\xf4\x8f\xbf\xbf\xf4\x90\x80\x80",
+        "overlong-and-surrogate": b"\xc0\xaf\xe0\x80\xaf\xed\xa0\x80",
+        "truncated": b"x\xf0\x9f\x98",
+    },
+    "wide_staged_name_fuzz": {
+        # Western: e-acute kept; a fullwidth quote best-fitted to '"'; an omega read back as 'O'.
+        "western-look-alikes": b"\x00\x03" + b"\x00\x01\xe9\x00" + b"\x05\x01\x22\x00" + b"\x01\x01O\xcf"
+        + wide("a", 5, 0, 6, ".txt") + wide("C:\\d\\x") + b"\x00",
+        # 932: a character ending in 0x5C, a lone lead byte, a short trail byte.
+        "cp932-trail-backslash": b"\x01\x03" + b"\x04\x02\x95\x5c\x00" + b"\x03\x01\x95\x00"
+        + b"\x02\x02\x81\x22\x00" + wide(4, 3, 2, ".") + wide("C:\\", 4, ".doc") + b"\x00",
+        "emoji-and-dots": b"\x00\x00" + wide(8, 9, "..") + wide("C:\\", 8, 9) + b"\x01",
     },
 }
 

@@ -72,19 +72,22 @@ BOOL CALLBACK CollectResourceType(HMODULE, LPSTR type, LONG_PTR param)
 
 } // namespace
 
-TEST(EntryPoints, ExportTableHoldsExactlyTheTwelveNamesInOrder)
+// The twelve Simple MAPI names keep ordinals 1 to 12; MAPISendMailW, which only the dispatchers look
+// for, comes thirteenth.
+TEST(EntryPoints, ExportTableHoldsTheTwelveNamesInOrderAndMAPISendMailWThirteenth)
 {
     ASSERT_NE(Ostrimo(), nullptr) << "LoadLibraryA(bin\\ostrimo.dll) failed with " << GetLastError();
     ExportTable table = ReadExports(Ostrimo());
     ASSERT_TRUE(table.present);
     EXPECT_EQ(table.moduleName, "ostrimo.dll");
     EXPECT_EQ(table.ordinalBase, 1u);
-    EXPECT_EQ(table.functionCount, 12u) << "nothing is exported by ordinal alone";
+    EXPECT_EQ(table.functionCount, 13u) << "nothing is exported by ordinal alone";
     const char* expected[] = {"MAPIAddress", "MAPIDeleteMail", "MAPIDetails", "MAPIFindNext",
                               "MAPIFreeBuffer", "MAPILogoff", "MAPILogon", "MAPIReadMail",
-                              "MAPIResolveName", "MAPISaveMail", "MAPISendDocuments", "MAPISendMail"};
-    ASSERT_EQ(table.named.size(), 12u);
-    for (DWORD i = 0; i < 12; ++i) {
+                              "MAPIResolveName", "MAPISaveMail", "MAPISendDocuments", "MAPISendMail",
+                              "MAPISendMailW"};
+    ASSERT_EQ(table.named.size(), 13u);
+    for (DWORD i = 0; i < 13; ++i) {
         EXPECT_EQ(table.named[i].name, expected[i]) << "name " << i;
         EXPECT_EQ(table.named[i].ordinal, i + 1) << expected[i];
         EXPECT_FALSE(table.named[i].forwarded) << expected[i];
@@ -221,15 +224,18 @@ TEST(EntryPoints, UnimplementedOnesReturnOnlyOnceTheBoxIsClosed)
     }
 }
 
-TEST(EntryPoints, SendMailRemovesItsTwentyBytesAndRefusesANullMessageSilently)
+TEST(EntryPoints, SendMailAndSendMailWRemoveTheirTwentyBytesAndRefuseANullMessageSilently)
 {
     TakeBoxes();
-    const void* send = reinterpret_cast<const void*>(OstrimoExport("MAPISendMail"));
-    ASSERT_NE(send, nullptr);
-    uintptr_t args[] = {0, 0, 0, 0, 0};
-    uint32_t removed = 0;
-    uint32_t result = CallMeasuringStack(send, args, 5, &removed);
-    EXPECT_EQ(result, static_cast<uint32_t>(MAPI_E_FAILURE)) << "null lpMessage: expected MAPI_E_FAILURE, got " << result;
-    EXPECT_EQ(removed, ArgumentBytesRemoved(5));
-    EXPECT_TRUE(TakeBoxes().empty());
+    for (const char* name : {"MAPISendMail", "MAPISendMailW"}) {
+        const void* send = reinterpret_cast<const void*>(OstrimoExport(name));
+        ASSERT_NE(send, nullptr) << name;
+        uintptr_t args[] = {0, 0, 0, 0, 0};
+        uint32_t removed = 0;
+        uint32_t result = CallMeasuringStack(send, args, 5, &removed);
+        EXPECT_EQ(result, static_cast<uint32_t>(MAPI_E_FAILURE))
+            << name << ", null lpMessage: expected MAPI_E_FAILURE, got " << result;
+        EXPECT_EQ(removed, ArgumentBytesRemoved(5)) << name;
+        EXPECT_TRUE(TakeBoxes().empty()) << name;
+    }
 }

@@ -8,8 +8,10 @@
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
 #include "send_command_line.h"
+#include "send_to_corvenu.h"
 #include "show_ostrimo_message.h"
 #include "simple_mapi.h"
+#include "simple_mapi_wide.h"
 #include "stage_attachments.h"
 #include "stage_files.h"
 #include "write_hand_off_file.h"
@@ -64,7 +66,13 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
     // No message, or a count of recipients with no records behind it: nothing to hand over.
     if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr))
         return MAPI_E_FAILURE;
+    if (lpMessage->ulReserved == kUtf8CodePage)
+        return SendUtf8Message(lpMessage);
+    return SendToCorvenu(lpMessage, nullptr);
+}
 
+uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMessage)
+{
     char* folder = nullptr;
     unsigned long folderBytes = 0;
     LocateOutcome outcome = LocateMailClient(&folder, &folderBytes);
@@ -93,7 +101,7 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
     if (result == SUCCESS_SUCCESS)
         result = WriteHandOffFile(lpMessage, tempDir, &handOffPath);
     if (result == SUCCESS_SUCCESS)
-        result = StageAttachments(lpMessage, tempDir, &stagedPaths);
+        result = StageAttachments(lpMessage, wideMessage, tempDir, &stagedPaths);
     if (result == SUCCESS_SUCCESS) {
         SendLineOutcome line =
             BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount, &commandLine);

@@ -8,3 +8,8 @@ void ShowOstrimoMessage(const char* text)
 {
     (void)MessageBoxA(nullptr, text, OSTRIMO_CAPTION, MB_OK);
 }
+
+void ShowOstrimoMessageW(const char16_t* text)
+{
+    (void)MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text), L"" OSTRIMO_CAPTION, MB_OK);
+}

@@ -3,3 +3,5 @@
 #pragma once
 
 void ShowOstrimoMessage(const char* text);
+// The same box for a text that holds a caller's Unicode name.
+void ShowOstrimoMessageW(const char16_t* text);

@@ -3,9 +3,12 @@
 #include "ansi_lead_bytes.h"
 #include "ansi_superscripts.h"
 #include "failure_messages.h"
+#include "path_capacity.h"
 #include "show_ostrimo_message.h"
 #include "stage_files.h"
 #include "staging_paths.h"
+#include "utf8.h"
+#include "wide_failure_messages.h"
 
 #include <windows.h>
 
@@ -30,6 +33,51 @@ CopyAttempt TryCopyFile(void*, const char* source, const char* target)
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CopyAttempt::NameTaken : CopyAttempt::Failed;
 }
 
+// The Unicode road: the core hands back the narrowed record's own path pointer, which names the
+// attachment whose Unicode path is opened instead. The narrowed path may hold "_" for characters
+// the code page lacks; the copy's target never does, since its name was formed in the code page.
+struct WideSources {
+    const MapiMessage* message;
+    const MapiMessageW* wide;
+};
+
+const wchar_t* WideSourceOf(void* context, const char* path)
+{
+    const WideSources* sources = static_cast<const WideSources*>(context);
+    for (uint32_t i = 0; sources->message->lpFiles != nullptr && i < sources->message->nFileCount; ++i) {
+        if (sources->message->lpFiles[i].lpszPathName == path)
+            return reinterpret_cast<const wchar_t*>(sources->wide->lpFiles[i].lpszPathName);
+    }
+    return nullptr;
+}
+
+bool SourceReadableW(void* context, const char* path)
+{
+    const wchar_t* source = WideSourceOf(context, path);
+    // Bounded as the 8-bit calls bound a path, so that both roads find the same files.
+    if (source == nullptr || WideLength(reinterpret_cast<const char16_t*>(source)) >= kPathCapacity)
+        return false;
+    HANDLE file = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    (void)CloseHandle(file);
+    return true;
+}
+
+CopyAttempt TryCopyFileW(void* context, const char* source, const char* target)
+{
+    const wchar_t* wideSource = WideSourceOf(context, source);
+    wchar_t wideTarget[kPathCapacity];
+    if (wideSource == nullptr ||
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, target, -1, wideTarget, kPathCapacity) == 0)
+        return CopyAttempt::Failed;
+    if (CopyFileW(wideSource, wideTarget, TRUE))
+        return CopyAttempt::Copied;
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CopyAttempt::NameTaken : CopyAttempt::Failed;
+}
+
 void RemoveCopy(void*, const char* path)
 {
     (void)DeleteFileA(path);
@@ -49,7 +97,8 @@ bool PrepareStagingFolder(const char* folder)
 
 } // namespace
 
-uint32_t StageAttachments(const MapiMessage* message, const char* tempDir, char*** stagedPaths)
+uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, const char* tempDir,
+                          char*** stagedPaths)
 {
     char folder[kPathCapacity];
     bool usable = BuildStagingFolder(tempDir, folder, sizeof folder) && PrepareStagingFolder(folder);
@@ -59,10 +108,19 @@ uint32_t StageAttachments(const MapiMessage* message, const char* tempDir, char*
     SuperscriptSpellings superscripts;
     LoadAnsiSuperscripts(&superscripts);
     StagingOps ops = {nullptr, SourceReadable, TryCopyFile, RemoveCopy};
+    WideSources sources = {message, wide};
+    if (wide != nullptr)
+        ops = {&sources, SourceReadableW, TryCopyFileW, RemoveCopy};
     uint32_t failedIndex = 0;
     uint32_t result = StageFiles(message, usable ? folder : nullptr, &leadBytes, &ops, stagedPaths, &failedIndex,
                                  &superscripts);
-    if (result == MAPI_E_ATTACHMENT_NOT_FOUND || result == MAPI_E_ATTACHMENT_WRITE_FAILURE) {
+    const bool named = result == MAPI_E_ATTACHMENT_NOT_FOUND || result == MAPI_E_ATTACHMENT_WRITE_FAILURE;
+    if (named && wide != nullptr) {
+        const MapiFileDescW* file = wide->lpFiles != nullptr ? &wide->lpFiles[failedIndex] : nullptr;
+        char16_t text[512];
+        FormatAttachmentMessageW(result, file, text, sizeof text / sizeof text[0]);
+        ShowOstrimoMessageW(text);
+    } else if (named) {
         const MapiFileDesc* file = message->lpFiles != nullptr ? &message->lpFiles[failedIndex] : nullptr;
         char text[512];
         FormatAttachmentMessage(result, file, &leadBytes, text, sizeof text);

@@ -3,6 +3,7 @@
 // attachment stops, so that Corvenu is never handed a message short of one.
 #pragma once
 #include "simple_mapi.h"
+#include "simple_mapi_wide.h"
 
 #include <stdint.h>
 
@@ -11,4 +12,7 @@
 // attachment (FreeStagedPaths), or null. Otherwise MAPI_E_ATTACHMENT_NOT_FOUND,
 // MAPI_E_ATTACHMENT_WRITE_FAILURE (after one message naming the attachment) or
 // MAPI_E_INSUFFICIENT_MEMORY, with the copies of this call removed.
-uint32_t StageAttachments(const MapiMessage* message, const char* tempDir, char*** stagedPaths);
+// wide, when not null, is the Unicode message that message was narrowed from: each source is then
+// opened and copied by its Unicode path, and a message names the attachment as wide gives it.
+uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, const char* tempDir,
+                          char*** stagedPaths);

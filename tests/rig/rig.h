@@ -22,6 +22,7 @@ void StopBoxWatcher();
 struct BoxSeen {
     std::string caption;
     std::string text;
+    std::wstring textW;               // the same text read as UTF-16, for names the code page lacks
     HWND owner;                       // GetWindow(box, GW_OWNER); null for an ownerless box
     std::vector<std::string> buttons; // texts of the box's buttons, in child order
     DWORD processId;                  // the process that showed it

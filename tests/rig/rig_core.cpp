@@ -42,6 +42,9 @@ BOOL CALLBACK VisitTopWindow(HWND window, LPARAM)
         char text[8192];
         UINT n = GetDlgItemTextA(window, 0xFFFF, text, sizeof text);
         box.text.assign(text, n);
+        wchar_t textW[8192];
+        UINT w = GetDlgItemTextW(window, 0xFFFF, textW, sizeof textW / sizeof textW[0]);
+        box.textW.assign(textW, w);
         box.owner = GetWindow(window, GW_OWNER);
         EnumChildWindows(window, CollectButton, reinterpret_cast<LPARAM>(&box.buttons));
         GetWindowThreadProcessId(window, &box.processId);

@@ -141,7 +141,8 @@ TEST(ThousandSends, AThousandSendsKeepNoHandleButWinesLeakAndNoHeap)
     for (const auto& s : senders)
         EXPECT_EQ(s->results, std::vector<ULONG>(1 + kSendsPerThread, SUCCESS_SUCCESS)) << s->name;
     EXPECT_EQ(TakeCorvenuRuns(room.corvenu).size(), sends);
-    EXPECT_TRUE(TakeBoxes().empty());
+    for (const BoxSeen& box : TakeBoxes())
+        ADD_FAILURE() << "a box: \"" << box.text << "\"";
     EXPECT_TRUE(NamesStartingWith(room.temp, "vtr").empty());
     EXPECT_EQ(ListDir(room.staging).size(), sends + kThreads);
 
