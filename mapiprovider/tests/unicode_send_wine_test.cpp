@@ -101,7 +101,7 @@ void BuildWide(const Fields& f, OwnedMessageW* m)
 
 void BuildUtf8(const Fields& f, OwnedMessage* m)
 {
-    m->SetOriginator(Utf8(f.originator).c_str(), "never@read");
+    m->SetOriginator(Utf8(f.originator).c_str()); // no address, as on the wide road: an empty name would show it
     for (const auto& r : f.recips)
         m->AddRecip(r.first, Utf8(r.second).c_str(), "SMTP:never@read");
     for (const auto& file : f.files)
