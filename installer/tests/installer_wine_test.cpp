@@ -399,6 +399,16 @@ void ExpectSendReachesCorvenu(const std::string& corvenu)
     EXPECT_EQ(runs[0].handed[1].content, "quarterly figures");
 }
 
+// The silent install with the default-mail option, and the files and entry it must leave.
+void InstallSilentlyWithDefaultMail()
+{
+    SetupRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+    EXPECT_EQ(setup.exitCode, 0u);
+    ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
+    ExpectInstalledFiles(kInstallDir);
+    ExpectMailClientEntry(kInstallDir);
+}
+
 void SetDefault(HKEY root, const std::string& key, const char* client)
 {
     if (client)
@@ -416,11 +426,7 @@ TEST(SilentInstall, RegistersEverythingSendsMailAndUninstallsWithoutATrace)
     std::vector<std::string> programFiles = ListDir("C:\\Program Files");
     RegistryDump before = DumpRegistry();
 
-    SetupRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
-    EXPECT_EQ(setup.exitCode, 0u);
-    ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
-    ExpectInstalledFiles(kInstallDir);
-    ExpectMailClientEntry(kInstallDir);
+    InstallSilentlyWithDefaultMail();
     ExpectCapabilities(kInstallDir);
     ExpectAddRemoveEntry(kInstallDir);
     for (REGSAM view : Views())
@@ -662,11 +668,7 @@ TEST(Wow64Install, UpgradeOverTheLibraryBesideVantrelServesBothBitnesses)
     ASSERT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kClientKey, "Vantrel"));
     ExpectTexts({{HKEY_LOCAL_MACHINE, kClientKey, "DllPath", kInstallDir + "\\ostrimo.dll"}});
 
-    SetupRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
-    EXPECT_EQ(setup.exitCode, 0u);
-    ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
-    ExpectInstalledFiles(kInstallDir);
-    ExpectMailClientEntry(kInstallDir);
+    InstallSilentlyWithDefaultMail();
     TakeCorvenuRuns(corvenu);
     const std::vector<SenderRun> runs = {{"Upgraded, 32-bit", "a"}, {"Upgraded, 64-bit", "b"}};
     for (const RunResult& result : SendFromBothBitnesses(runs, BothSenders()))
