@@ -67,7 +67,7 @@ foreach(prefix win32 wow64)
     set(test msi_wow64_wine_test)
     set(wow64 WOW64)
   endif()
-  add_wine_test(${test} ${wow64} SOURCES tests/msi_wine_test.cpp tests/install_checks.cpp TIMEOUT 900)
+  add_wine_test(${test} ${wow64} SOURCES tests/msi_wine_test.cpp TIMEOUT 900)
   target_compile_definitions(${test} PRIVATE
     MSI_DIR_FROM_BIN="${msi_dir_from_bin}" MSI_OLD_DIR_FROM_BIN="${msi_old_dir_from_bin}"
     MAIL_CLIENT_TABLE_FROM_BIN="${mail_client_table_from_bin}"
