@@ -6,9 +6,9 @@
 #       -DOSTRIMO64_DLL=... -DUSER_GUIDE=... -DVERSION=... -P msi_tables.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../mail_client_entry.cmake)
 set(failures "")
-macro(fail text)
-  string(APPEND failures "${package_name}: ${text}\n")
-endmacro()
+function(fail text)
+  set(failures "${failures}${package_name}: ${text}\n" PARENT_SCOPE)
+endfunction()
 
 function(export_table out package table)
   execute_process(COMMAND ${MSIINFO} export ${package} ${table} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)

@@ -473,10 +473,9 @@ TEST(MsiInstall, DefaultMailReachesCorvenuSurvivesARepairAndGoesWithTheUninstall
     for (REGSAM view : Views())
         DeleteTree(HKEY_LOCAL_MACHINE, kClientKey, view);
     DeleteTree(HKEY_LOCAL_MACHINE, kProgId, NativeView());
-    // Reinstalls every file and rewrites the machine's and the user's registry rows.
-    std::map<std::string, std::string> products = InstalledProducts();
-    ASSERT_EQ(products.size(), 1u);
-    MsiRun repair = RunMsiexec("/famu " + products.begin()->first + " /qn");
+    // The properties behind msiexec /famus: every file again, the machine's and the user's registry
+    // rows again. Wine 8's msiexec /f itself ends with 1 and does nothing.
+    MsiRun repair = RunMsiexec("/i \"" + Package() + "\" REINSTALL=ALL REINSTALLMODE=amus /qn");
     EXPECT_EQ(repair.exitCode, 0u);
     ExpectEntryAsTheTable("after the repair");
     ExpectCapabilities();
