@@ -17,6 +17,9 @@ have Xvfb || need+=(xvfb)
 have xauth || need+=(xauth)
 have makensis || need+=(nsis)
 have zip || need+=(zip)
+# The Windows Installer packages: wixl builds them, msitools' msibuild and msiinfo finish and read them.
+have wixl || need+=(wixl)
+have msibuild && have msiinfo || need+=(msitools)
 have clang++ || need+=(clang)
 [ -d /usr/src/googletest/googletest ] || need+=(googletest)
 # Locale sources, for the tests that run Wine under a double-byte code page.

@@ -1,0 +1,90 @@
+# Builds one Windows Installer package and sets what wixl 0.101 cannot write from the source.
+# cmake -DWIXL=... -DMSIBUILD=... -DMSIINFO=... -DARCH=x86|x64 -DVERSION=... -DWXS=... -DSQL=...
+#       -DVANTREL_EXE=... -DOSTRIMO_DLL=... [-DOSTRIMO64_DLL=...] -DUSER_GUIDE=... -DOUTPUT=... -P build_msi.cmake
+#
+# wixl ignores much of what it does not support and still exits 0; under G_DEBUG=fatal-warnings its
+# warnings abort it, and anything it prints fails the build.
+foreach(var WIXL MSIBUILD MSIINFO ARCH VERSION WXS SQL VANTREL_EXE OSTRIMO_DLL USER_GUIDE OUTPUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "build_msi.cmake: -D${var}=... is missing")
+  endif()
+endforeach()
+
+# wixl takes only relative sources, found from the folder of the .wxs: staged there under the names
+# they install with.
+set(stage "${OUTPUT}.stage")
+file(REMOVE_RECURSE "${stage}")
+file(MAKE_DIRECTORY "${stage}/x86" "${stage}/x64")
+file(COPY_FILE "${WXS}" "${stage}/vantrel.wxs")
+file(COPY_FILE "${VANTREL_EXE}" "${stage}/Vantrel.exe")
+file(COPY_FILE "${USER_GUIDE}" "${stage}/USER-GUIDE.txt")
+file(COPY_FILE "${OSTRIMO_DLL}" "${stage}/x86/ostrimo.dll")
+set(defines -D Arch=${ARCH} -D Version=${VERSION} -D VantrelExe=Vantrel.exe -D OstrimoDll=x86/ostrimo.dll
+            -D UserGuide=USER-GUIDE.txt)
+if(ARCH STREQUAL "x64")
+  file(COPY_FILE "${OSTRIMO64_DLL}" "${stage}/x64/ostrimo.dll")
+  list(APPEND defines -D Ostrimo64Dll=x64/ostrimo.dll)
+endif()
+set(built "${OUTPUT}.part")
+file(REMOVE "${built}" "${OUTPUT}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env G_DEBUG=fatal-warnings ${WIXL} -a ${ARCH} ${defines} -o ${built} vantrel.wxs
+                WORKING_DIRECTORY "${stage}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE_RECURSE "${stage}")
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "" OR NOT err STREQUAL "" OR NOT EXISTS "${built}")
+  file(REMOVE "${built}")
+  message(FATAL_ERROR "wixl failed (${rc}):\n${out}${err}")
+endif()
+
+function(msi_sql statement)
+  execute_process(COMMAND ${MSIBUILD} ${built} -q "${statement}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
+    file(REMOVE "${built}")
+    message(FATAL_ERROR "msibuild failed (${rc}) on ${statement}:\n${out}${err}")
+  endif()
+endfunction()
+
+function(msi_table out table)
+  execute_process(COMMAND ${MSIINFO} export ${built} ${table} RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    file(REMOVE "${built}")
+    message(FATAL_ERROR "msiinfo export ${table} failed (${rc}):\n${err}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The binary values of the mail-client entry (EditFlags): a leading # in a string is escaped by wixl.
+file(STRINGS "${SQL}" statements ENCODING UTF-8)
+foreach(statement IN LISTS statements)
+  msi_sql("${statement}")
+endforeach()
+msi_table(registry Registry)
+foreach(statement IN LISTS statements)
+  if(statement MATCHES "SET `Value` = '([^']*)' WHERE `Registry` = '([^']*)'")
+    string(REPLACE "\\" "\\\\" value "${CMAKE_MATCH_1}")
+    if(NOT registry MATCHES "\n${CMAKE_MATCH_2}\t[^\n]*\t${value}\t")
+      file(REMOVE "${built}")
+      message(FATAL_ERROR "the Registry row ${CMAKE_MATCH_2} did not take \"${CMAKE_MATCH_1}\":\n${registry}")
+    endif()
+  endif()
+endforeach()
+
+# MajorUpgrade sets an exclusive upper bound: a rebuild of the same version (Windows Installer compares
+# three fields) would install beside the old one instead of replacing it.
+# Attributes is part of the key: the row is replaced (1 migrates features, 512 includes VersionMax).
+msi_table(property Property)
+if(NOT property MATCHES "\nUpgradeCode\t([^\n]*)\n")
+  file(REMOVE "${built}")
+  message(FATAL_ERROR "no UpgradeCode in the Property table:\n${property}")
+endif()
+set(upgrade_code "${CMAKE_MATCH_1}")
+msi_sql("DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'")
+msi_sql("INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('${upgrade_code}', '${VERSION}', 513, 'WIX_UPGRADE_DETECTED')")
+# Public properties that reach the elevated part of a managed install; wixl lists only its own.
+msi_sql("UPDATE `Property` SET `Value` = 'DEFAULTMAIL;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'")
+msi_table(upgrade Upgrade)
+msi_table(property Property)
+if(NOT upgrade MATCHES "\t513\t\tWIX_UPGRADE_DETECTED" OR NOT property MATCHES "\nSecureCustomProperties\tDEFAULTMAIL;")
+  file(REMOVE "${built}")
+  message(FATAL_ERROR "the Upgrade or Property table did not take its update:\n${upgrade}\n${property}")
+endif()
+file(RENAME "${built}" "${OUTPUT}")

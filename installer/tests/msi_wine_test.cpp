@@ -1,0 +1,571 @@
+// The Windows Installer packages end to end under Wine: the x86 package in a 32-bit prefix, the x64
+// package in a WoW64 prefix. A silent install writes the mail-client entry exactly as mail_client_entry.txt
+// lists it, and exactly as the installed Vantrel.exe's own registration writes it; with DEFAULTMAIL=1 it
+// sets the defaults, and a link and sends of both bitnesses reach Corvenu from the installed copy; a
+// repair restores a deleted entry; an upgrade from an older build keeps the option; the uninstall leaves
+// nothing of ours and another client's default alone.
+#include "mapi_message.h"
+#include "rig.h"
+
+#include <gtest/gtest.h>
+#include <mapi.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace {
+
+const std::string kMailClients = RIG_MAIL_CLIENTS_KEY;
+const std::string kClientKey = kMailClients + "\\Vantrel";
+const std::string kUserMailClients = "Software\\Clients\\Mail";
+const std::string kProgId = "SOFTWARE\\Classes\\Vantrel.mailto";
+const std::string kCapabilities = "SOFTWARE\\Vantrel\\Capabilities";
+const std::string kSetupUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel";
+const std::string kOtherClient = "Native Mail Client"; // Wine's own, the default of a fresh prefix
+const DWORD kInstallFailure = 1603;
+
+bool OnWow64()
+{
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+std::string ViewName(REGSAM view)
+{
+    return view == KEY_WOW64_64KEY ? " (64-bit view)" : "";
+}
+
+// The views an installation must be read in; the first is the one the 32-bit Vantrel.exe writes.
+std::vector<REGSAM> Views()
+{
+    return OnWow64() ? std::vector<REGSAM>{KEY_WOW64_32KEY, KEY_WOW64_64KEY} : std::vector<REGSAM>{0};
+}
+
+REGSAM NativeView()
+{
+    return OnWow64() ? KEY_WOW64_64KEY : 0;
+}
+
+std::string InstallDir()
+{
+    return OnWow64() ? "C:\\Program Files (x86)\\Vantrel" : "C:\\Program Files\\Vantrel";
+}
+
+std::string SystemLibrary()
+{
+    char folder[MAX_PATH];
+    UINT n = GetSystemDirectoryA(folder, sizeof folder);
+    return std::string(folder, n) + "\\ostrimo.dll";
+}
+
+std::string ReadNativeSystemLibrary()
+{
+    void* redirection = nullptr;
+    if (!Wow64DisableWow64FsRedirection(&redirection))
+        return "";
+    std::string bytes = ReadWholeFile(SystemLibrary());
+    Wow64RevertWow64FsRedirection(redirection);
+    return bytes;
+}
+
+std::string FromBin(const char* relative)
+{
+    std::string path = relative;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA((BinDir() + "\\" + path).c_str(), sizeof full, full, nullptr);
+    std::string result(full, n);
+    if (!result.empty() && result.back() == '\\')
+        result.pop_back();
+    return result;
+}
+
+std::string Package(const std::string& version = RELEASE_VERSION, bool otherArch = false)
+{
+    bool x64 = OnWow64() != otherArch;
+    const char* dir = version == RELEASE_VERSION ? MSI_DIR_FROM_BIN : MSI_OLD_DIR_FROM_BIN;
+    return FromBin(dir) + "\\Vantrel-" + version + (x64 ? "-x64.msi" : "-x86.msi");
+}
+
+std::string Join(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : "\n") + item;
+    return text;
+}
+
+// ---- msiexec ------------------------------------------------------------------------------------
+
+// The system's own msiexec: the 64-bit one on 64-bit Windows, as an administrator's tool would start it.
+std::string Msiexec()
+{
+    char windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(windows, sizeof windows);
+    return std::string(windows, n) + (OnWow64() ? "\\Sysnative\\msiexec.exe" : "\\system32\\msiexec.exe");
+}
+
+struct MsiRun {
+    DWORD exitCode;
+    std::string log;
+};
+
+MsiRun RunMsiexec(const std::string& arguments)
+{
+    std::string log = TempDir() + "msi.log";
+    DeleteFileA(log.c_str());
+    TakeBoxes();
+    RunResult run = RunCommandLine("\"" + Msiexec() + "\" " + arguments + " /l*v \"" + log + "\"", nullptr, 300000);
+    EXPECT_TRUE(run.started) << arguments;
+    std::vector<BoxSeen> boxes = TakeBoxes();
+    EXPECT_TRUE(boxes.empty()) << arguments << ": a silent run showed \"" << (boxes.empty() ? "" : boxes[0].text) << "\"";
+    return {run.exitCode, ReadWholeFile(log)};
+}
+
+// Wine hands on only the low 8 bits of an exit code: 1603 reads as 67.
+bool ExitIs(DWORD got, DWORD expected)
+{
+    return (got & 0xFF) == (expected & 0xFF);
+}
+
+void Install(const std::string& properties = "", const std::string& package = Package())
+{
+    MsiRun run = RunMsiexec("/i \"" + package + "\" /qn " + properties);
+    ASSERT_EQ(run.exitCode, 0u) << package << " " << properties;
+}
+
+void Uninstall(const std::string& package = Package())
+{
+    MsiRun run = RunMsiexec("/x \"" + package + "\" /qn");
+    ASSERT_EQ(run.exitCode, 0u) << package;
+}
+
+// ---- The one source of the entry ----------------------------------------------------------------
+
+// Every value under a key and its subkeys, "key : name" to "type hex-bytes", keys relative to key.
+using ValueDump = std::map<std::string, std::string>;
+
+void DumpValues(HKEY root, const std::string& key, const std::string& relative, REGSAM view, ValueDump& dump,
+                bool keysToo)
+{
+    if (keysToo)
+        dump[relative] = "(key)";
+    for (const std::string& name : ValueNames(root, key, view)) {
+        RegValue value = ReadValue(root, key, name.empty() ? nullptr : name.c_str(), view);
+        dump[relative + " : " + name] = std::to_string(value.type) + " " + Hex(value.data);
+    }
+    for (const std::string& subkey : SubkeyNames(root, key, view)) {
+        if (view == KEY_WOW64_64KEY && lstrcmpiA(subkey.c_str(), "Wow6432Node") == 0)
+            continue;
+        DumpValues(root, key + "\\" + subkey, relative + "\\" + subkey, view, dump, keysToo);
+    }
+}
+
+ValueDump EntryDump(REGSAM view)
+{
+    ValueDump dump;
+    DumpValues(HKEY_LOCAL_MACHINE, kClientKey, "", view, dump, false);
+    return dump;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// mail_client_entry.txt for this program and library path, as stored: REG_SZ with its NUL, REG_BINARY
+// from hex. onlyClientKeyValues keeps the client key's own default value and DllPath.
+ValueDump TableEntry(const std::string& program, const std::string& library, bool onlyClientKeyValues = false)
+{
+    ValueDump expected;
+    std::istringstream lines(ReadWholeFile(FromBin(MAIL_CLIENT_TABLE_FROM_BIN)));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> fields;
+        size_t start = 0;
+        for (int i = 0; i < 3; ++i) {
+            size_t bar = line.find('|', start);
+            if (bar == std::string::npos)
+                break;
+            fields.push_back(line.substr(start, bar - start));
+            start = bar + 1;
+        }
+        fields.push_back(line.substr(start));
+        if (fields.size() != 4) {
+            ADD_FAILURE() << "mail_client_entry.txt: " << line;
+            continue;
+        }
+        if (onlyClientKeyValues && !(fields[0].empty() && (fields[1].empty() || fields[1] == "DllPath")))
+            continue;
+        std::string data = Replace(Replace(fields[3], "{program}", program), "{library}", library);
+        std::string stored;
+        DWORD type = REG_SZ;
+        if (fields[2] == "REG_BINARY") {
+            type = REG_BINARY;
+            for (size_t i = 0; i + 1 < data.size(); i += 2)
+                stored += static_cast<char>(std::stoi(data.substr(i, 2), nullptr, 16));
+        } else {
+            EXPECT_EQ(fields[2], "REG_SZ") << line;
+            stored = WithNul(data);
+        }
+        std::string key = fields[0].empty() ? "" : "\\" + fields[0];
+        expected[key + " : " + fields[1]] = std::to_string(type) + " " + Hex(stored);
+    }
+    EXPECT_GT(expected.size(), 1u) << "mail_client_entry.txt was not read";
+    return expected;
+}
+
+std::string DumpText(const ValueDump& dump)
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : dump)
+        lines.push_back(entry.first + " = " + entry.second);
+    return Join(lines);
+}
+
+// The entry as the table gives it for the installed placement: the whole entry where the 32-bit Vantrel.exe
+// writes, and on 64-bit Windows the dispatcher's two values in the 64-bit view.
+void ExpectEntryAsTheTable(const std::string& when)
+{
+    std::string program = InstallDir() + "\\Vantrel.exe";
+    EXPECT_EQ(DumpText(EntryDump(Views()[0])), DumpText(TableEntry(program, SystemLibrary()))) << when;
+    if (OnWow64()) {
+        EXPECT_EQ(DumpText(EntryDump(KEY_WOW64_64KEY)), DumpText(TableEntry(program, SystemLibrary(), true)))
+            << when << ViewName(KEY_WOW64_64KEY);
+    }
+}
+
+// ---- The rest of the registry -------------------------------------------------------------------
+
+using RegistryDump = ValueDump;
+
+RegistryDump DumpRegistry()
+{
+    RegistryDump dump;
+    for (REGSAM view : Views()) {
+        DumpValues(HKEY_LOCAL_MACHINE, "SOFTWARE", "HKLM" + ViewName(view) + "\\SOFTWARE", view, dump, true);
+        DumpValues(HKEY_CURRENT_USER, "Software", "HKCU" + ViewName(view) + "\\Software", view, dump, true);
+    }
+    return dump;
+}
+
+// Windows Installer's own bookkeeping keys, which Wine's leaves behind empty, do not count.
+bool InstallerKey(const std::string& entry, const std::string& value)
+{
+    return value == "(key)" && (entry.find("\\SOFTWARE\\Classes\\Installer") != std::string::npos ||
+                                entry.find("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer") != std::string::npos);
+}
+
+std::vector<std::string> Differences(const RegistryDump& before, const RegistryDump& after)
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : before) {
+        auto it = after.find(entry.first);
+        if (it == after.end())
+            lines.push_back("- " + entry.first);
+        else if (it->second != entry.second)
+            lines.push_back("~ " + entry.first + " = " + it->second);
+    }
+    for (const auto& entry : after)
+        if (before.count(entry.first) == 0 && !InstallerKey(entry.first, entry.second))
+            lines.push_back("+ " + entry.first + " = " + entry.second);
+    return lines;
+}
+
+std::string Text(HKEY root, const std::string& key, const char* name, REGSAM view = 0)
+{
+    RegValue value = ReadValue(root, key, name, view);
+    if (!value.exists)
+        return "(none)";
+    EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ)) << key;
+    EXPECT_TRUE(!value.data.empty() && value.data.back() == '\0') << key << " is stored without its NUL";
+    return value.data.substr(0, value.data.find('\0'));
+}
+
+void SetDefault(HKEY root, const std::string& key, const char* client, REGSAM view = 0)
+{
+    if (client)
+        WriteValue(root, key, nullptr, REG_SZ, WithNul(client), view);
+    else
+        DeleteValue(root, key, nullptr, view);
+}
+
+// Both HKLM defaults (each view) and the user's.
+void ExpectDefaults(const std::string& machine, const std::string& user, const std::string& when)
+{
+    for (REGSAM view : Views())
+        EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kMailClients, nullptr, view), machine) << when << ViewName(view);
+    EXPECT_EQ(Text(HKEY_CURRENT_USER, kUserMailClients, nullptr), user) << when << " (HKCU)";
+}
+
+void ResetDefaults()
+{
+    for (REGSAM view : Views())
+        SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str(), view);
+    // Left by an earlier uninstall's test of another default; the fresh prefix has no such keys.
+    DeleteTree(HKEY_CURRENT_USER, "Software\\Clients");
+}
+
+// ---- What an installation holds -----------------------------------------------------------------
+
+void ExpectInstalledFiles()
+{
+    std::string dir = InstallDir();
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.txt", "Vantrel.exe"}));
+    EXPECT_TRUE(ReadWholeFile(dir + "\\Vantrel.exe") == ReadWholeFile(BinDir() + "\\Vantrel.exe"));
+    EXPECT_TRUE(ReadWholeFile(SystemLibrary()) == ReadWholeFile(BinDir() + "\\ostrimo.dll"))
+        << SystemLibrary() << " differs from the 32-bit build's";
+    if (OnWow64()) {
+        EXPECT_TRUE(ReadNativeSystemLibrary() == ReadWholeFile(FromBin(OSTRIMO64_FROM_BIN)))
+            << "System32's ostrimo.dll differs from the 64-bit build's";
+    }
+}
+
+void ExpectNoFiles()
+{
+    EXPECT_FALSE(FileExists(InstallDir())) << Join(ListDir(InstallDir()));
+    EXPECT_FALSE(FileExists(SystemLibrary()));
+    if (OnWow64()) {
+        EXPECT_EQ(ReadNativeSystemLibrary(), "") << "System32's ostrimo.dll is still there";
+    }
+}
+
+void ExpectCapabilities()
+{
+    std::string exe = InstallDir() + "\\Vantrel.exe";
+    const struct {
+        std::string key;
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {kProgId, nullptr, "URL:MailTo Protocol"},
+        {kProgId, "URL Protocol", ""},
+        {kProgId + "\\DefaultIcon", nullptr, exe + ",-101"},
+        {kProgId + "\\shell\\open\\command", nullptr, "\"" + exe + "\" /%1"},
+        {kCapabilities, "ApplicationName", "Vantrel"},
+        {kCapabilities, "ApplicationDescription", "Hands mailto links and programs' send-by-mail to Corvenu."},
+        {kCapabilities, "ApplicationIcon", exe + ",-101"},
+        {kCapabilities + "\\UrlAssociations", "mailto", "Vantrel.mailto"},
+        {kCapabilities + "\\StartMenu", "Mail", "Vantrel"},
+        {"SOFTWARE\\RegisteredApplications", "Vantrel", kCapabilities},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, row.key, row.name, NativeView()), row.text) << row.key << " " << (row.name ? row.name : "");
+}
+
+// Windows Installer's add/remove entries of Vantrel: product code to version.
+std::map<std::string, std::string> InstalledProducts()
+{
+    std::map<std::string, std::string> products;
+    const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    for (REGSAM view : Views())
+        for (const std::string& product : SubkeyNames(HKEY_LOCAL_MACHINE, uninstall, view))
+            if (product[0] == '{' && Text(HKEY_LOCAL_MACHINE, uninstall + "\\" + product, "DisplayName", view) == "Vantrel")
+                products[product] = Text(HKEY_LOCAL_MACHINE, uninstall + "\\" + product, "DisplayVersion", view);
+    return products;
+}
+
+std::vector<std::string> InstalledVersions()
+{
+    std::vector<std::string> versions;
+    for (const auto& product : InstalledProducts())
+        versions.push_back(product.second);
+    return versions;
+}
+
+// ---- Mail through the installed copy ------------------------------------------------------------
+
+void ExpectLinkReachesCorvenu(const std::string& corvenu)
+{
+    std::string line = Text(HKEY_LOCAL_MACHINE, kProgId + "\\shell\\open\\command", nullptr, NativeView());
+    ASSERT_NE(line.find("%1"), std::string::npos) << line;
+    line.replace(line.find("%1"), 2, "mailto:ann@example.com?subject=Hi");
+    RunResult run = RunCommandLine(line);
+    ASSERT_TRUE(run.started) << line;
+    EXPECT_EQ(run.exitCode, 0u) << line;
+    std::vector<CorvenuRun> runs;
+    for (DWORD start = GetTickCount(); runs.empty() && GetTickCount() - start < 30000; Sleep(50))
+        runs = TakeCorvenuRuns(corvenu);
+    ASSERT_EQ(runs.size(), 1u) << line;
+    EXPECT_EQ(runs[0].commandLine, corvenu + "\\corvenu.exe /mailto:ann@example.com?subject=Hi");
+}
+
+// A send through Wine's mapi32.dll from this 32-bit program, and on 64-bit Windows from a 64-bit one.
+void ExpectSendsReachCorvenu(const std::string& corvenu)
+{
+    std::vector<std::string> senders = {BinDir() + "\\dispatcher_sender.exe"};
+    if (OnWow64())
+        senders.push_back(FromBin(SENDER64_FROM_BIN));
+    std::string folder = FreshDir("senders");
+    TakeCorvenuRuns(corvenu);
+    for (size_t i = 0; i < senders.size(); ++i) {
+        std::string subject = "Sent by program " + std::to_string(i);
+        std::string source = folder + "\\" + std::to_string(i) + ".txt";
+        WriteWholeFile(source, "figures " + std::to_string(i));
+        RunResult run = RunCommandLine("\"" + senders[i] + "\" \"" + subject + "\" \"Body.\" \"" + source + "\" report.txt");
+        ASSERT_TRUE(run.started) << senders[i];
+        EXPECT_EQ(run.exitCode, static_cast<DWORD>(SUCCESS_SUCCESS)) << senders[i];
+        std::vector<CorvenuRun> runs = TakeCorvenuRuns(corvenu);
+        ASSERT_EQ(runs.size(), 1u) << senders[i];
+        ASSERT_EQ(runs[0].handed.size(), 2u) << runs[0].commandLine;
+        EXPECT_NE(runs[0].handed[0].content.find("Subject: " + subject), std::string::npos) << runs[0].handed[0].content;
+        EXPECT_EQ(runs[0].handed[1].content, "figures " + std::to_string(i));
+    }
+}
+
+// ---- Tests --------------------------------------------------------------------------------------
+
+TEST(MsiInstall, WritesWhatTheProgramsOwnRegistrationWritesAndUninstallsWithoutATrace)
+{
+    ResetDefaults();
+    std::vector<std::string> programFiles = ListDir("C:\\Program Files");
+    RegistryDump before = DumpRegistry();
+
+    Install();
+    ExpectInstalledFiles();
+    ExpectEntryAsTheTable("after the install");
+    ExpectCapabilities();
+    ExpectDefaults(kOtherClient, "(none)", "without DEFAULTMAIL");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
+    EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
+
+    // The program's own registration, run from the installed copy, over an entry deleted by hand.
+    const ValueDump packaged = EntryDump(Views()[0]);
+    DeleteTree(HKEY_LOCAL_MACHINE, kClientKey, Views()[0]);
+    TakeBoxes();
+    RunResult run = RunCommandLine("\"" + InstallDir() + "\\Vantrel.exe\" -install");
+    EXPECT_TRUE(run.started);
+    std::vector<BoxSeen> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Vantrel Register Success");
+    EXPECT_EQ(DumpText(EntryDump(Views()[0])), DumpText(packaged)) << "Vantrel.exe -install and the package differ";
+    ExpectEntryAsTheTable("after Vantrel.exe -install");
+
+    Uninstall();
+    ExpectNoFiles();
+    EXPECT_EQ(ListDir("C:\\Program Files"), programFiles);
+    EXPECT_EQ(Join(Differences(before, DumpRegistry())), "");
+}
+
+TEST(MsiInstall, DefaultMailReachesCorvenuSurvivesARepairAndGoesWithTheUninstall)
+{
+    ResetDefaults();
+    std::string corvenu = FreshDir("corvenu");
+    InstallCorvenu(corvenu);
+    RegistryDump before = DumpRegistry();
+
+    Install("DEFAULTMAIL=1");
+    ExpectInstalledFiles();
+    ExpectEntryAsTheTable("after the install with DEFAULTMAIL=1");
+    ExpectDefaults("Vantrel", "Vantrel", "with DEFAULTMAIL=1");
+    ExpectLinkReachesCorvenu(corvenu);
+    ExpectSendsReachCorvenu(corvenu);
+
+    // Deleted by hand, in every view; the repair writes it again, byte for byte.
+    for (REGSAM view : Views())
+        DeleteTree(HKEY_LOCAL_MACHINE, kClientKey, view);
+    DeleteTree(HKEY_LOCAL_MACHINE, kProgId, NativeView());
+    // The properties behind msiexec /famus: every file again, the machine's and the user's registry
+    // rows again. Wine 8's msiexec /f itself ends with 1 and does nothing.
+    MsiRun repair = RunMsiexec("/i \"" + Package() + "\" REINSTALL=ALL REINSTALLMODE=amus /qn");
+    EXPECT_EQ(repair.exitCode, 0u);
+    ExpectEntryAsTheTable("after the repair");
+    ExpectCapabilities();
+    ExpectDefaults("Vantrel", "Vantrel", "after the repair");
+    ExpectSendsReachCorvenu(corvenu);
+
+    Uninstall();
+    ExpectNoFiles();
+    // The defaults named Vantrel: they go, and only they.
+    ExpectDefaults("(none)", "(none)", "after the uninstall");
+    for (REGSAM view : Views())
+        before.erase("HKLM" + ViewName(view) + "\\SOFTWARE\\Clients\\Mail : ");
+    EXPECT_EQ(Join(Differences(before, DumpRegistry())), "");
+    ResetDefaults();
+}
+
+TEST(MsiInstall, UninstallLeavesDefaultsThatNameAnotherClient)
+{
+    ResetDefaults();
+    Install("DEFAULTMAIL=1");
+    ExpectDefaults("Vantrel", "Vantrel", "with DEFAULTMAIL=1");
+    for (REGSAM view : Views())
+        SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str(), view);
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, kOtherClient.c_str());
+
+    Uninstall();
+    ExpectDefaults(kOtherClient, kOtherClient, "after the uninstall");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vantrel", NativeView()));
+    ResetDefaults();
+}
+
+TEST(MsiUpgrade, FromAnOlderBuildKeepsTheOptionAndRefusesADowngrade)
+{
+    ResetDefaults();
+    RegistryDump before = DumpRegistry();
+    Install("DEFAULTMAIL=1", Package(MSI_OLD_VERSION));
+    EXPECT_EQ(InstalledVersions(), std::vector<std::string>{MSI_OLD_VERSION});
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr); // the option, not the value, must carry over
+
+    Install();
+    EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
+    ExpectInstalledFiles();
+    ExpectEntryAsTheTable("after the upgrade");
+    ExpectDefaults("Vantrel", "Vantrel", "after the upgrade without DEFAULTMAIL");
+
+    MsiRun downgrade = RunMsiexec("/i \"" + Package(MSI_OLD_VERSION) + "\" /qn");
+    EXPECT_TRUE(ExitIs(downgrade.exitCode, kInstallFailure)) << downgrade.exitCode;
+    EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
+    ExpectInstalledFiles();
+
+    Uninstall();
+    ExpectNoFiles();
+    ExpectDefaults("(none)", "(none)", "after the uninstall");
+    for (REGSAM view : Views())
+        before.erase("HKLM" + ViewName(view) + "\\SOFTWARE\\Clients\\Mail : ");
+    EXPECT_EQ(Join(Differences(before, DumpRegistry())), "");
+    ResetDefaults();
+}
+
+TEST(MsiInstall, RefusesWhatItCannotInstallCleanly)
+{
+    ResetDefaults();
+    const struct {
+        const char* what;
+        std::string arguments;
+        bool setupInstalled;
+        bool launchCondition; // refused by the package itself, not by msiexec
+    } cases[] = {
+        {"the setup program's installation", "/i \"" + Package() + "\" /qn", true, true},
+        {"DEFAULTMAIL=yes", "/i \"" + Package() + "\" /qn DEFAULTMAIL=yes", false, true},
+        {"the other bitness's package", "/i \"" + Package(RELEASE_VERSION, true) + "\" /qn", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setupInstalled)
+            WriteValue(HKEY_LOCAL_MACHINE, kSetupUninstallKey, "UninstallString", REG_SZ,
+                       WithNul("\"" + InstallDir() + "\\uninstall.exe\""), OnWow64() ? KEY_WOW64_32KEY : 0);
+        RegistryDump before = DumpRegistry();
+        MsiRun run = RunMsiexec(c.arguments);
+        EXPECT_NE(run.exitCode, 0u);
+        if (c.launchCondition) {
+            EXPECT_TRUE(ExitIs(run.exitCode, kInstallFailure)) << run.exitCode;
+        }
+        EXPECT_FALSE(FileExists(InstallDir()));
+        EXPECT_TRUE(InstalledVersions().empty());
+        EXPECT_EQ(Join(Differences(before, DumpRegistry())), "");
+        if (c.setupInstalled)
+            DeleteTree(HKEY_LOCAL_MACHINE, kSetupUninstallKey, OnWow64() ? KEY_WOW64_32KEY : 0);
+    }
+}
+
+} // namespace
