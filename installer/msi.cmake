@@ -60,18 +60,7 @@ add_test(NAME msi_tables
 file(RELATIVE_PATH msi_dir_from_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${CMAKE_BINARY_DIR})
 file(RELATIVE_PATH msi_old_dir_from_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${CMAKE_CURRENT_BINARY_DIR}/msi-old)
 file(RELATIVE_PATH mail_client_table_from_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${mail_client_table})
-foreach(prefix win32 wow64)
-  set(test msi_wine_test)
-  set(wow64)
-  if(prefix STREQUAL "wow64")
-    set(test msi_wow64_wine_test)
-    set(wow64 WOW64)
-  endif()
-  add_wine_test(${test} ${wow64} SOURCES tests/msi_wine_test.cpp TIMEOUT 900)
-  target_compile_definitions(${test} PRIVATE
-    MSI_DIR_FROM_BIN="${msi_dir_from_bin}" MSI_OLD_DIR_FROM_BIN="${msi_old_dir_from_bin}"
-    MAIL_CLIENT_TABLE_FROM_BIN="${mail_client_table_from_bin}"
-    RELEASE_VERSION="${RELEASE_VERSION}" MSI_OLD_VERSION="${MSI_OLD_VERSION}"
-    OSTRIMO64_FROM_BIN="${ostrimo64_from_bin}" SENDER64_FROM_BIN="${sender64_from_bin}")
-  add_dependencies(${test} msi msi_old_packages corvenu_standin dispatcher_sender)
-endforeach()
+add_release_wine_test(msi tests/msi_wine_test.cpp
+  DEFINITIONS MSI_DIR_FROM_BIN="${msi_dir_from_bin}" MSI_OLD_DIR_FROM_BIN="${msi_old_dir_from_bin}"
+              MAIL_CLIENT_TABLE_FROM_BIN="${mail_client_table_from_bin}" MSI_OLD_VERSION="${MSI_OLD_VERSION}"
+  DEPENDS msi msi_old_packages)

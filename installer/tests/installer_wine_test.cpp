@@ -5,113 +5,21 @@
 // Windows) and in a WoW64 prefix (64-bit Windows), where both libraries and both registry views count
 // and programs of both bitnesses send through one installation.
 #include "mapi_message.h"
-#include "rig.h"
+#include "release_rig.h"
 
 #include <gtest/gtest.h>
 #include <mapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 namespace {
 
 const std::string kInstallDir = "C:\\Program Files\\Vantrel";
-const std::string kMailClients = RIG_MAIL_CLIENTS_KEY;
-const std::string kUserMailClients = "Software\\Clients\\Mail";
-const std::string kClientKey = kMailClients + "\\Vantrel";
-const std::string kProgId = "SOFTWARE\\Classes\\Vantrel.mailto";
-const std::string kCapabilities = "SOFTWARE\\Vantrel\\Capabilities";
-const std::string kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel";
-// Wine's own mail client, present in every fresh prefix and its default there.
-const std::string kOtherClient = "Native Mail Client";
-
-// Where Wine runs this 32-bit test as on 64-bit Windows.
-bool OnWow64()
-{
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
-// The registry views an installation must be read in.
-std::vector<REGSAM> Views()
-{
-    return OnWow64() ? std::vector<REGSAM>{KEY_WOW64_32KEY, KEY_WOW64_64KEY} : std::vector<REGSAM>{0};
-}
-
-std::string DefaultInstallDir()
-{
-    return OnWow64() ? "C:\\Program Files (x86)\\Vantrel" : kInstallDir;
-}
-
-// Where the shell, a program of the system's own bitness, reads the setup's capabilities.
-REGSAM NativeView()
-{
-    return OnWow64() ? KEY_WOW64_64KEY : 0;
-}
-
-std::string ViewName(REGSAM view)
-{
-    return view == KEY_WOW64_64KEY ? " (64-bit view)" : "";
-}
-
-// The path that DllPath names, as Vantrel's search spells it: the system folder, which a 32-bit
-// program sees as SysWOW64's and a 64-bit one as System32's.
-std::string SystemLibrary()
-{
-    char folder[MAX_PATH];
-    UINT n = GetSystemDirectoryA(folder, sizeof folder);
-    return std::string(folder, n) + "\\ostrimo.dll";
-}
-
-// System32's own copy, which only 64-bit programs see under that name.
-std::string ReadNativeSystemLibrary()
-{
-    void* redirection = nullptr;
-    if (!Wow64DisableWow64FsRedirection(&redirection))
-        return "";
-    std::string bytes = ReadWholeFile(SystemLibrary());
-    Wow64RevertWow64FsRedirection(redirection);
-    return bytes;
-}
-
-std::string FromBin(const char* relative)
-{
-    std::string path = relative;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA((BinDir() + "\\" + path).c_str(), sizeof full, full, nullptr);
-    return std::string(full, n);
-}
 
 std::string SetupPath()
 {
     return FromBin(SETUP_FROM_BIN);
-}
-
-std::string Join(const std::vector<std::string>& items)
-{
-    std::string text;
-    for (const std::string& item : items)
-        text += (text.empty() ? "" : ", ") + item;
-    return text;
-}
-
-std::string BoxTexts(const std::vector<BoxSeen>& boxes)
-{
-    std::vector<std::string> texts;
-    for (const BoxSeen& box : boxes)
-        texts.push_back("\"" + box.caption + "\": \"" + box.text + "\"");
-    return Join(texts);
-}
-
-// Vantrel's registration messages: an empty caption and the text, one box per run.
-void ExpectOnlyBox(const std::vector<BoxSeen>& boxes, const std::string& text)
-{
-    ASSERT_EQ(boxes.size(), 1u) << "expected one box \"" << text << "\", got " << BoxTexts(boxes);
-    EXPECT_EQ(boxes[0].text, text);
-    EXPECT_EQ(boxes[0].caption, "");
 }
 
 // The setup's and the uninstaller's own windows are dialogs too; the watcher presses their default
@@ -126,95 +34,17 @@ std::vector<BoxSeen> VantrelBoxes(const std::vector<BoxSeen>& boxes)
 
 // ---- Registry -----------------------------------------------------------------------------------
 
-struct TextValue {
-    HKEY root;
-    std::string key;
-    const char* name; // null: the default value
-    std::string text; // as the value reads, with or without its writer's terminator
-};
-
-void ExpectTexts(const std::vector<TextValue>& table, REGSAM view = 0)
-{
-    for (const TextValue& row : table) {
-        std::string where = row.key + " " + (row.name ? row.name : "(default)") + ViewName(view);
-        RegValue value = ReadValue(row.root, row.key, row.name, view);
-        if (!value.exists) {
-            ADD_FAILURE() << where << ": expected \"" << row.text << "\", got no value";
-            continue;
-        }
-        EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ)) << where;
-        std::string text = value.data;
-        if (!text.empty() && text.back() == '\0')
-            text.pop_back();
-        EXPECT_EQ(text, row.text) << where;
-    }
-}
-
 bool DefaultNames(HKEY root, const std::string& key, const std::string& client, REGSAM view = 0)
 {
     RegValue value = ReadValue(root, key, nullptr, view);
     return value.exists && (value.data == client || value.data == WithNul(client));
 }
 
-// Every key and value under a root, for a before-and-after comparison.
-using RegistryDump = std::map<std::string, std::string>;
-
-void DumpTree(HKEY root, const std::string& rootName, const std::string& key, REGSAM view, RegistryDump& dump)
-{
-    std::string path = rootName + "\\" + key;
-    dump[path] = "(key)";
-    for (const std::string& name : ValueNames(root, key, view)) {
-        RegValue value = ReadValue(root, key, name.empty() ? nullptr : name.c_str(), view);
-        dump[path + " : " + name] = std::to_string(value.type) + " " + Hex(value.data);
-    }
-    for (const std::string& subkey : SubkeyNames(root, key, view)) {
-        // The 64-bit view shows the 32-bit one under this name: it is dumped as a view of its own.
-        if (view == KEY_WOW64_64KEY && lstrcmpiA(subkey.c_str(), "Wow6432Node") == 0)
-            continue;
-        DumpTree(root, rootName, key + "\\" + subkey, view, dump);
-    }
-}
-
-RegistryDump DumpRegistry()
-{
-    RegistryDump dump;
-    for (REGSAM view : Views()) {
-        DumpTree(HKEY_LOCAL_MACHINE, "HKLM" + ViewName(view), "SOFTWARE", view, dump);
-        DumpTree(HKEY_CURRENT_USER, "HKCU" + ViewName(view), "Software", view, dump);
-    }
-    return dump;
-}
-
-// What differs, one line per entry: "- entry" gone, "+ entry" new, "~ entry" changed.
-std::vector<std::string> Differences(const RegistryDump& before, const RegistryDump& after)
-{
-    std::vector<std::string> lines;
-    for (const auto& entry : before) {
-        auto it = after.find(entry.first);
-        if (it == after.end())
-            lines.push_back("- " + entry.first);
-        else if (it->second != entry.second)
-            lines.push_back("~ " + entry.first + " = " + it->second);
-    }
-    for (const auto& entry : after)
-        if (before.count(entry.first) == 0)
-            lines.push_back("+ " + entry.first + " = " + entry.second);
-    return lines;
-}
-
 // ---- Setup and uninstaller ----------------------------------------------------------------------
 
-struct SetupRun {
-    DWORD exitCode;
-    std::vector<BoxSeen> boxes;
-};
-
-SetupRun RunSetup(const std::string& switches)
+WatchedRun RunSetup(const std::string& switches)
 {
-    TakeBoxes();
-    RunResult run = RunCommandLine("\"" + SetupPath() + "\" " + switches, nullptr, 120000);
-    EXPECT_TRUE(run.started) << SetupPath();
-    return {run.exitCode, TakeBoxes()};
+    return RunWatched("\"" + SetupPath() + "\" " + switches, 120000);
 }
 
 std::vector<DWORD> ProcessesNamed(const char* name)
@@ -264,15 +94,7 @@ std::string FileVersion(const std::string& path)
 void ExpectInstalledFiles(const std::string& dir)
 {
     EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.txt", "Vantrel.exe", "uninstall.exe"}));
-    // The setup must carry the binaries of this build, not older ones.
-    EXPECT_TRUE(ReadWholeFile(dir + "\\Vantrel.exe") == ReadWholeFile(BinDir() + "\\Vantrel.exe"))
-        << dir << "\\Vantrel.exe differs from the build's";
-    EXPECT_TRUE(ReadWholeFile(SystemLibrary()) == ReadWholeFile(BinDir() + "\\ostrimo.dll"))
-        << SystemLibrary() << " differs from the 32-bit build's";
-    if (OnWow64()) {
-        EXPECT_TRUE(ReadNativeSystemLibrary() == ReadWholeFile(FromBin(OSTRIMO64_FROM_BIN)))
-            << "System32's ostrimo.dll differs from the 64-bit build's";
-    }
+    ExpectBuildsBinaries(dir);
     EXPECT_EQ(FileVersion(dir + "\\Vantrel.exe"), RELEASE_VERSION);
     EXPECT_EQ(FileVersion(SetupPath()), RELEASE_VERSION);
 }
@@ -307,19 +129,7 @@ void ExpectMailClientEntry(const std::string& dir)
 void ExpectCapabilities(const std::string& dir)
 {
     std::string exe = dir + "\\Vantrel.exe";
-    ExpectTexts(
-        {
-        {HKEY_LOCAL_MACHINE, kProgId, nullptr, "URL:MailTo Protocol"},
-        {HKEY_LOCAL_MACHINE, kProgId, "URL Protocol", ""},
-        {HKEY_LOCAL_MACHINE, kProgId + "\\DefaultIcon", nullptr, exe + ",-101"},
-        {HKEY_LOCAL_MACHINE, kProgId + "\\shell\\open\\command", nullptr, "\"" + exe + "\" /%1"},
-        {HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationName", "Vantrel"},
-        {HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationIcon", exe + ",-101"},
-        {HKEY_LOCAL_MACHINE, kCapabilities + "\\UrlAssociations", "mailto", "Vantrel.mailto"},
-        {HKEY_LOCAL_MACHINE, kCapabilities + "\\StartMenu", "Mail", "Vantrel"},
-        {HKEY_LOCAL_MACHINE, "SOFTWARE\\RegisteredApplications", "Vantrel", kCapabilities},
-        },
-        NativeView());
+    ExpectTexts(CapabilityTexts(exe), NativeView());
     RegValue description = ReadValue(HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationDescription", NativeView());
     EXPECT_EQ(description.type, static_cast<DWORD>(REG_SZ));
     EXPECT_GT(description.data.size(), 1u);
@@ -331,16 +141,16 @@ void ExpectCapabilities(const std::string& dir)
 void ExpectAddRemoveEntry(const std::string& dir)
 {
     ExpectTexts({
-        {HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Vantrel"},
-        {HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayVersion", RELEASE_VERSION},
-        {HKEY_LOCAL_MACHINE, kUninstallKey, "Publisher", "The Vantrel developers"},
-        {HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon", dir + "\\Vantrel.exe,0"},
-        {HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation", dir},
-        {HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", "\"" + dir + "\\uninstall.exe\""},
-        {HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString", "\"" + dir + "\\uninstall.exe\" /S"},
+        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "DisplayName", "Vantrel"},
+        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "DisplayVersion", RELEASE_VERSION},
+        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "Publisher", "The Vantrel developers"},
+        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "DisplayIcon", dir + "\\Vantrel.exe,0"},
+        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "InstallLocation", dir},
+        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "UninstallString", "\"" + dir + "\\uninstall.exe\""},
+        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "QuietUninstallString", "\"" + dir + "\\uninstall.exe\" /S"},
     });
     for (const char* name : {"NoModify", "NoRepair"}) {
-        RegValue value = ReadValue(HKEY_LOCAL_MACHINE, kUninstallKey, name);
+        RegValue value = ReadValue(HKEY_LOCAL_MACHINE, kSetupUninstallKey, name);
         EXPECT_EQ(value.type, static_cast<DWORD>(REG_DWORD)) << name;
         EXPECT_EQ(Hex(value.data), Hex(std::string("\x01\0\0\0", 4))) << name;
     }
@@ -350,16 +160,7 @@ void ExpectAddRemoveEntry(const std::string& dir)
 void ExpectLinkReachesCorvenu(const std::string& corvenu)
 {
     RegValue command = ReadValue(HKEY_LOCAL_MACHINE, kProgId + "\\shell\\open\\command", nullptr);
-    std::string line = command.data.substr(0, command.data.find('\0'));
-    line.replace(line.find("%1"), 2, "mailto:ann@example.com?subject=Hi");
-    RunResult run = RunCommandLine(line);
-    ASSERT_TRUE(run.started) << line;
-    EXPECT_EQ(run.exitCode, 0u) << line;
-    std::vector<CorvenuRun> runs;
-    for (DWORD start = GetTickCount(); runs.empty() && GetTickCount() - start < 30000; Sleep(50))
-        runs = TakeCorvenuRuns(corvenu);
-    ASSERT_EQ(runs.size(), 1u) << line;
-    EXPECT_EQ(runs[0].commandLine, corvenu + "\\corvenu.exe /mailto:ann@example.com?subject=Hi");
+    ExpectLinkCommandReachesCorvenu(command.data.substr(0, command.data.find('\0')), corvenu);
 }
 
 // A program's send-by-mail: Wine's dispatcher loads the default client's DllPath.
@@ -402,19 +203,11 @@ void ExpectSendReachesCorvenu(const std::string& corvenu)
 // The silent install with the default-mail option, and the files and entry it must leave.
 void InstallSilentlyWithDefaultMail()
 {
-    SetupRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+    WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
     EXPECT_EQ(setup.exitCode, 0u);
     ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
     ExpectInstalledFiles(kInstallDir);
     ExpectMailClientEntry(kInstallDir);
-}
-
-void SetDefault(HKEY root, const std::string& key, const char* client)
-{
-    if (client)
-        WriteValue(root, key, nullptr, REG_SZ, WithNul(client));
-    else
-        DeleteValue(root, key, nullptr);
 }
 
 // ---- Tests --------------------------------------------------------------------------------------
@@ -438,17 +231,13 @@ TEST(SilentInstall, RegistersEverythingSendsMailAndUninstallsWithoutATrace)
 
     ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
     EXPECT_EQ(ListDir("C:\\Program Files"), programFiles);
-    EXPECT_FALSE(FileExists(SystemLibrary()));
-    if (OnWow64()) {
-        EXPECT_EQ(ReadNativeSystemLibrary(), "") << "System32's ostrimo.dll is still there";
-    }
+    ExpectNoSystemLibraries();
     // Vantrel's removal deletes HKLM's default, whatever it named, and the setup the 64-bit view's,
     // which named Vantrel; every other key is as it was.
     RegistryDump after = DumpRegistry();
-    for (REGSAM view : Views()) {
-        before.erase("HKLM" + ViewName(view) + "\\SOFTWARE\\Clients\\Mail : ");
+    ForgetMachineDefaults(before);
+    for (REGSAM view : Views())
         EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kMailClients, nullptr, view).exists) << ViewName(view);
-    }
     EXPECT_EQ(Join(Differences(before, after)), "");
 }
 
@@ -458,7 +247,7 @@ TEST(InteractiveInstall, PagesInstallWithTheDefaultMailOptionAndUninstall)
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
 
-    SetupRun setup = RunSetup("/D=" + kInstallDir);
+    WatchedRun setup = RunSetup("/D=" + kInstallDir);
     EXPECT_EQ(setup.exitCode, 0u) << BoxTexts(setup.boxes);
     EXPECT_NE(setup.boxes.size(), VantrelBoxes(setup.boxes).size()) << "the setup showed no pages";
     ExpectOnlyBox(VantrelBoxes(setup.boxes), "Vantrel Register Success");
@@ -468,7 +257,7 @@ TEST(InteractiveInstall, PagesInstallWithTheDefaultMailOptionAndUninstall)
 
     ExpectOnlyBox(VantrelBoxes(RunUninstaller(kInstallDir, "")), "Vantrel UnRegister Success");
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
     EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
 }
@@ -493,7 +282,7 @@ TEST(SilentInstall, DefaultMailSwitchDecidesBothDefaults)
         SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
         SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
 
-        SetupRun setup = RunSetup(c.switches);
+        WatchedRun setup = RunSetup(c.switches);
         EXPECT_EQ(setup.exitCode, 0u);
         ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
         ASSERT_TRUE(FileExists(DefaultInstallDir() + "\\Vantrel.exe"));
@@ -524,11 +313,11 @@ TEST(SilentInstall, UninstallKeepsTheUsersDefaultWhenItNamesAnotherClient)
 
 TEST(SilentInstall, RefusesADefaultMailValueOtherThanOneOrZero)
 {
-    SetupRun setup = RunSetup("/S /DEFAULTMAIL=yes /D=" + kInstallDir);
+    WatchedRun setup = RunSetup("/S /DEFAULTMAIL=yes /D=" + kInstallDir);
     EXPECT_EQ(setup.exitCode, 2u);
     EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
     EXPECT_FALSE(FileExists(kInstallDir));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
 }
 
@@ -542,7 +331,7 @@ TEST(SilentInstall, FailedRegistrationSetsNoDefaultAndReportsIt)
         saved.emplace_back(name, ReadValue(HKEY_LOCAL_MACHINE, other, name.empty() ? nullptr : name.c_str()));
     DeleteTree(HKEY_LOCAL_MACHINE, kMailClients);
 
-    SetupRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+    WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
     EXPECT_EQ(setup.exitCode, 3u);
     ExpectOnlyBox(setup.boxes, "Vantrel Register False");
     EXPECT_TRUE(FileExists(kInstallDir + "\\Vantrel.exe"));
@@ -552,7 +341,7 @@ TEST(SilentInstall, FailedRegistrationSetsNoDefaultAndReportsIt)
     ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister False");
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgId, NativeView()));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vantrel", NativeView()));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
 
     for (const auto& value : saved)
         WriteValue(HKEY_LOCAL_MACHINE, other, value.first.empty() ? nullptr : value.first.c_str(), value.second.type,
@@ -561,66 +350,6 @@ TEST(SilentInstall, FailedRegistrationSetsNoDefaultAndReportsIt)
 }
 
 // ---- Both bitnesses ----------------------------------------------------------------------------
-
-struct SenderRun {
-    std::string subject;
-    std::string attachment; // its content; its name is "report.txt" for every sender
-};
-
-// A calling program of each bitness, started together, each through its own dispatcher.
-std::vector<RunResult> SendFromBothBitnesses(const std::vector<SenderRun>& runs, const std::vector<std::string>& senders)
-{
-    std::string folder = FreshDir("senders");
-    std::vector<PROCESS_INFORMATION> processes;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        std::string source = folder + "\\" + std::to_string(i) + ".txt";
-        WriteWholeFile(source, runs[i].attachment);
-        std::string line = "\"" + senders[i] + "\" \"" + runs[i].subject + "\" \"Both roads.\" \"" + source + "\" report.txt";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        EXPECT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-            << line;
-        processes.push_back(process);
-    }
-    std::vector<RunResult> results;
-    for (PROCESS_INFORMATION& process : processes) {
-        RunResult result = {process.hProcess != nullptr, STILL_ACTIVE};
-        if (process.hProcess != nullptr) {
-            if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
-                GetExitCodeProcess(process.hProcess, &result.exitCode);
-            else
-                TerminateProcess(process.hProcess, 1);
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-        }
-        results.push_back(result);
-    }
-    return results;
-}
-
-// Every run reached Corvenu with its own subject and its own copy, none lost or overwritten.
-void ExpectEachRunArrived(const std::vector<SenderRun>& runs, const std::vector<CorvenuRun>& seen)
-{
-    ASSERT_EQ(seen.size(), runs.size());
-    std::set<std::string> staged;
-    for (const SenderRun& run : runs) {
-        SCOPED_TRACE(run.subject);
-        auto it = std::find_if(seen.begin(), seen.end(), [&](const CorvenuRun& c) {
-            return c.handed.size() == 2 && c.handed[0].content.find("Subject: " + run.subject + "\n") != std::string::npos;
-        });
-        ASSERT_NE(it, seen.end()) << "no Corvenu run carried this subject";
-        EXPECT_EQ(it->handed[1].option, "attach");
-        EXPECT_TRUE(it->handed[1].existed);
-        EXPECT_EQ(it->handed[1].content, run.attachment);
-        EXPECT_TRUE(staged.insert(it->handed[1].path).second) << it->handed[1].path << " was handed twice";
-    }
-}
-
-std::vector<std::string> BothSenders()
-{
-    return {BinDir() + "\\dispatcher_sender.exe", FromBin(SENDER64_FROM_BIN)};
-}
 
 TEST(Wow64Install, ProgramsOfBothBitnessesSendThroughOneInstallation)
 {
@@ -637,11 +366,11 @@ TEST(Wow64Install, ProgramsOfBothBitnessesSendThroughOneInstallation)
         {{"From a 64-bit program", "sixty-four"}},
         {{"Together, 32-bit", "same name, 32"}, {"Together, 64-bit", "same name, 64"}},
     };
-    const std::vector<std::string> senders = BothSenders();
+    const std::vector<std::string> senders = DispatcherSenders();
     for (size_t r = 0; r < rounds.size(); ++r) {
         SCOPED_TRACE("round " + std::to_string(r));
         std::vector<std::string> these = rounds[r].size() == 2 ? senders : std::vector<std::string>{senders[r]};
-        for (const RunResult& result : SendFromBothBitnesses(rounds[r], these)) {
+        for (const RunResult& result : RunSenders(rounds[r], these)) {
             EXPECT_TRUE(result.started);
             EXPECT_EQ(result.exitCode, static_cast<DWORD>(SUCCESS_SUCCESS));
         }
@@ -662,16 +391,14 @@ TEST(Wow64Install, UpgradeOverTheLibraryBesideVantrelServesBothBitnesses)
     CreateDirectoryA(kInstallDir.c_str(), nullptr);
     CopyInto(BinDir() + "\\Vantrel.exe", kInstallDir + "\\Vantrel.exe");
     CopyInto(BinDir() + "\\ostrimo.dll", kInstallDir + "\\ostrimo.dll");
-    TakeBoxes();
-    RunCommandLine("\"" + kInstallDir + "\\Vantrel.exe\" -install");
-    ExpectOnlyBox(TakeBoxes(), "Vantrel Register Success");
+    ExpectOnlyBox(RunWatched("\"" + kInstallDir + "\\Vantrel.exe\" -install").boxes, "Vantrel Register Success");
     ASSERT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kClientKey, "Vantrel"));
     ExpectTexts({{HKEY_LOCAL_MACHINE, kClientKey, "DllPath", kInstallDir + "\\ostrimo.dll"}});
 
     InstallSilentlyWithDefaultMail();
     TakeCorvenuRuns(corvenu);
     const std::vector<SenderRun> runs = {{"Upgraded, 32-bit", "a"}, {"Upgraded, 64-bit", "b"}};
-    for (const RunResult& result : SendFromBothBitnesses(runs, BothSenders()))
+    for (const RunResult& result : RunSenders(runs, DispatcherSenders()))
         EXPECT_EQ(result.exitCode, static_cast<DWORD>(SUCCESS_SUCCESS));
     ExpectEachRunArrived(runs, TakeCorvenuRuns(corvenu));
     ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");

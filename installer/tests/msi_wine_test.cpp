@@ -4,97 +4,23 @@
 // sets the defaults, and a link and sends of both bitnesses reach Corvenu from the installed copy; a
 // repair restores a deleted entry; an upgrade from an older build keeps the option; the uninstall leaves
 // nothing of ours and another client's default alone.
-#include "mapi_message.h"
-#include "rig.h"
+#include "release_rig.h"
 
 #include <gtest/gtest.h>
 #include <mapi.h>
 
-#include <algorithm>
 #include <map>
-#include <set>
 #include <sstream>
 
 namespace {
 
-const std::string kMailClients = RIG_MAIL_CLIENTS_KEY;
-const std::string kClientKey = kMailClients + "\\Vantrel";
-const std::string kUserMailClients = "Software\\Clients\\Mail";
-const std::string kProgId = "SOFTWARE\\Classes\\Vantrel.mailto";
-const std::string kCapabilities = "SOFTWARE\\Vantrel\\Capabilities";
-const std::string kSetupUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel";
-const std::string kOtherClient = "Native Mail Client"; // Wine's own, the default of a fresh prefix
 const DWORD kInstallFailure = 1603;
-
-bool OnWow64()
-{
-    BOOL wow64 = FALSE;
-    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
-std::string ViewName(REGSAM view)
-{
-    return view == KEY_WOW64_64KEY ? " (64-bit view)" : "";
-}
-
-// The views an installation must be read in; the first is the one the 32-bit Vantrel.exe writes.
-std::vector<REGSAM> Views()
-{
-    return OnWow64() ? std::vector<REGSAM>{KEY_WOW64_32KEY, KEY_WOW64_64KEY} : std::vector<REGSAM>{0};
-}
-
-REGSAM NativeView()
-{
-    return OnWow64() ? KEY_WOW64_64KEY : 0;
-}
-
-std::string InstallDir()
-{
-    return OnWow64() ? "C:\\Program Files (x86)\\Vantrel" : "C:\\Program Files\\Vantrel";
-}
-
-std::string SystemLibrary()
-{
-    char folder[MAX_PATH];
-    UINT n = GetSystemDirectoryA(folder, sizeof folder);
-    return std::string(folder, n) + "\\ostrimo.dll";
-}
-
-std::string ReadNativeSystemLibrary()
-{
-    void* redirection = nullptr;
-    if (!Wow64DisableWow64FsRedirection(&redirection))
-        return "";
-    std::string bytes = ReadWholeFile(SystemLibrary());
-    Wow64RevertWow64FsRedirection(redirection);
-    return bytes;
-}
-
-std::string FromBin(const char* relative)
-{
-    std::string path = relative;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA((BinDir() + "\\" + path).c_str(), sizeof full, full, nullptr);
-    std::string result(full, n);
-    if (!result.empty() && result.back() == '\\')
-        result.pop_back();
-    return result;
-}
 
 std::string Package(const std::string& version = RELEASE_VERSION, bool otherArch = false)
 {
     bool x64 = OnWow64() != otherArch;
     const char* dir = version == RELEASE_VERSION ? MSI_DIR_FROM_BIN : MSI_OLD_DIR_FROM_BIN;
     return FromBin(dir) + "\\Vantrel-" + version + (x64 ? "-x64.msi" : "-x86.msi");
-}
-
-std::string Join(const std::vector<std::string>& items)
-{
-    std::string text;
-    for (const std::string& item : items)
-        text += (text.empty() ? "" : "\n") + item;
-    return text;
 }
 
 // ---- msiexec ------------------------------------------------------------------------------------
@@ -116,11 +42,8 @@ MsiRun RunMsiexec(const std::string& arguments)
 {
     std::string log = TempDir() + "msi.log";
     DeleteFileA(log.c_str());
-    TakeBoxes();
-    RunResult run = RunCommandLine("\"" + Msiexec() + "\" " + arguments + " /l*v \"" + log + "\"", nullptr, 300000);
-    EXPECT_TRUE(run.started) << arguments;
-    std::vector<BoxSeen> boxes = TakeBoxes();
-    EXPECT_TRUE(boxes.empty()) << arguments << ": a silent run showed \"" << (boxes.empty() ? "" : boxes[0].text) << "\"";
+    WatchedRun run = RunWatched("\"" + Msiexec() + "\" " + arguments + " /l*v \"" + log + "\"", 300000);
+    EXPECT_TRUE(run.boxes.empty()) << arguments << ": a silent run showed " << BoxTexts(run.boxes);
     return {run.exitCode, ReadWholeFile(log)};
 }
 
@@ -144,24 +67,8 @@ void Uninstall(const std::string& package = Package())
 
 // ---- The one source of the entry ----------------------------------------------------------------
 
-// Every value under a key and its subkeys, "key : name" to "type hex-bytes", keys relative to key.
-using ValueDump = std::map<std::string, std::string>;
-
-void DumpValues(HKEY root, const std::string& key, const std::string& relative, REGSAM view, ValueDump& dump,
-                bool keysToo)
-{
-    if (keysToo)
-        dump[relative] = "(key)";
-    for (const std::string& name : ValueNames(root, key, view)) {
-        RegValue value = ReadValue(root, key, name.empty() ? nullptr : name.c_str(), view);
-        dump[relative + " : " + name] = std::to_string(value.type) + " " + Hex(value.data);
-    }
-    for (const std::string& subkey : SubkeyNames(root, key, view)) {
-        if (view == KEY_WOW64_64KEY && lstrcmpiA(subkey.c_str(), "Wow6432Node") == 0)
-            continue;
-        DumpValues(root, key + "\\" + subkey, relative + "\\" + subkey, view, dump, keysToo);
-    }
-}
+// The entry's values, keys relative to the client key.
+using ValueDump = RegistryDump;
 
 ValueDump EntryDump(REGSAM view)
 {
@@ -228,14 +135,14 @@ std::string DumpText(const ValueDump& dump)
     std::vector<std::string> lines;
     for (const auto& entry : dump)
         lines.push_back(entry.first + " = " + entry.second);
-    return Join(lines);
+    return Join(lines, "\n");
 }
 
 // The entry as the table gives it for the installed placement: the whole entry where the 32-bit Vantrel.exe
 // writes, and on 64-bit Windows the dispatcher's two values in the 64-bit view.
 void ExpectEntryAsTheTable(const std::string& when)
 {
-    std::string program = InstallDir() + "\\Vantrel.exe";
+    std::string program = DefaultInstallDir() + "\\Vantrel.exe";
     EXPECT_EQ(DumpText(EntryDump(Views()[0])), DumpText(TableEntry(program, SystemLibrary()))) << when;
     if (OnWow64()) {
         EXPECT_EQ(DumpText(EntryDump(KEY_WOW64_64KEY)), DumpText(TableEntry(program, SystemLibrary(), true)))
@@ -245,18 +152,6 @@ void ExpectEntryAsTheTable(const std::string& when)
 
 // ---- The rest of the registry -------------------------------------------------------------------
 
-using RegistryDump = ValueDump;
-
-RegistryDump DumpRegistry()
-{
-    RegistryDump dump;
-    for (REGSAM view : Views()) {
-        DumpValues(HKEY_LOCAL_MACHINE, "SOFTWARE", "HKLM" + ViewName(view) + "\\SOFTWARE", view, dump, true);
-        DumpValues(HKEY_CURRENT_USER, "Software", "HKCU" + ViewName(view) + "\\Software", view, dump, true);
-    }
-    return dump;
-}
-
 // Windows Installer's own bookkeeping keys, which Wine's leaves behind empty, do not count.
 bool InstallerKey(const std::string& entry, const std::string& value)
 {
@@ -264,20 +159,10 @@ bool InstallerKey(const std::string& entry, const std::string& value)
                                 entry.find("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer") != std::string::npos);
 }
 
-std::vector<std::string> Differences(const RegistryDump& before, const RegistryDump& after)
+// Nothing changed since before but what Windows Installer keeps for itself, one line per difference.
+std::string ChangesSince(const RegistryDump& before)
 {
-    std::vector<std::string> lines;
-    for (const auto& entry : before) {
-        auto it = after.find(entry.first);
-        if (it == after.end())
-            lines.push_back("- " + entry.first);
-        else if (it->second != entry.second)
-            lines.push_back("~ " + entry.first + " = " + it->second);
-    }
-    for (const auto& entry : after)
-        if (before.count(entry.first) == 0 && !InstallerKey(entry.first, entry.second))
-            lines.push_back("+ " + entry.first + " = " + entry.second);
-    return lines;
+    return Join(Differences(before, DumpRegistry(), InstallerKey), "\n");
 }
 
 std::string Text(HKEY root, const std::string& key, const char* name, REGSAM view = 0)
@@ -288,14 +173,6 @@ std::string Text(HKEY root, const std::string& key, const char* name, REGSAM vie
     EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ)) << key;
     EXPECT_TRUE(!value.data.empty() && value.data.back() == '\0') << key << " is stored without its NUL";
     return value.data.substr(0, value.data.find('\0'));
-}
-
-void SetDefault(HKEY root, const std::string& key, const char* client, REGSAM view = 0)
-{
-    if (client)
-        WriteValue(root, key, nullptr, REG_SZ, WithNul(client), view);
-    else
-        DeleteValue(root, key, nullptr, view);
 }
 
 // Both HKLM defaults (each view) and the user's.
@@ -318,47 +195,24 @@ void ResetDefaults()
 
 void ExpectInstalledFiles()
 {
-    std::string dir = InstallDir();
+    std::string dir = DefaultInstallDir();
     EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.txt", "Vantrel.exe"}));
-    EXPECT_TRUE(ReadWholeFile(dir + "\\Vantrel.exe") == ReadWholeFile(BinDir() + "\\Vantrel.exe"));
-    EXPECT_TRUE(ReadWholeFile(SystemLibrary()) == ReadWholeFile(BinDir() + "\\ostrimo.dll"))
-        << SystemLibrary() << " differs from the 32-bit build's";
-    if (OnWow64()) {
-        EXPECT_TRUE(ReadNativeSystemLibrary() == ReadWholeFile(FromBin(OSTRIMO64_FROM_BIN)))
-            << "System32's ostrimo.dll differs from the 64-bit build's";
-    }
+    ExpectBuildsBinaries(dir);
 }
 
 void ExpectNoFiles()
 {
-    EXPECT_FALSE(FileExists(InstallDir())) << Join(ListDir(InstallDir()));
-    EXPECT_FALSE(FileExists(SystemLibrary()));
-    if (OnWow64()) {
-        EXPECT_EQ(ReadNativeSystemLibrary(), "") << "System32's ostrimo.dll is still there";
-    }
+    EXPECT_FALSE(FileExists(DefaultInstallDir())) << Join(ListDir(DefaultInstallDir()));
+    ExpectNoSystemLibraries();
 }
 
 void ExpectCapabilities()
 {
-    std::string exe = InstallDir() + "\\Vantrel.exe";
-    const struct {
-        std::string key;
-        const char* name;
-        std::string text;
-    } rows[] = {
-        {kProgId, nullptr, "URL:MailTo Protocol"},
-        {kProgId, "URL Protocol", ""},
-        {kProgId + "\\DefaultIcon", nullptr, exe + ",-101"},
-        {kProgId + "\\shell\\open\\command", nullptr, "\"" + exe + "\" /%1"},
-        {kCapabilities, "ApplicationName", "Vantrel"},
-        {kCapabilities, "ApplicationDescription", "Hands mailto links and programs' send-by-mail to Corvenu."},
-        {kCapabilities, "ApplicationIcon", exe + ",-101"},
-        {kCapabilities + "\\UrlAssociations", "mailto", "Vantrel.mailto"},
-        {kCapabilities + "\\StartMenu", "Mail", "Vantrel"},
-        {"SOFTWARE\\RegisteredApplications", "Vantrel", kCapabilities},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, row.key, row.name, NativeView()), row.text) << row.key << " " << (row.name ? row.name : "");
+    std::string exe = DefaultInstallDir() + "\\Vantrel.exe";
+    std::vector<TextValue> rows = CapabilityTexts(exe);
+    rows.push_back({HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationDescription",
+                    "Hands mailto links and programs' send-by-mail to Corvenu."});
+    ExpectTexts(rows, NativeView(), true);
 }
 
 // Windows Installer's add/remove entries of Vantrel: product code to version.
@@ -385,40 +239,36 @@ std::vector<std::string> InstalledVersions()
 
 void ExpectLinkReachesCorvenu(const std::string& corvenu)
 {
-    std::string line = Text(HKEY_LOCAL_MACHINE, kProgId + "\\shell\\open\\command", nullptr, NativeView());
-    ASSERT_NE(line.find("%1"), std::string::npos) << line;
-    line.replace(line.find("%1"), 2, "mailto:ann@example.com?subject=Hi");
-    RunResult run = RunCommandLine(line);
-    ASSERT_TRUE(run.started) << line;
-    EXPECT_EQ(run.exitCode, 0u) << line;
-    std::vector<CorvenuRun> runs;
-    for (DWORD start = GetTickCount(); runs.empty() && GetTickCount() - start < 30000; Sleep(50))
-        runs = TakeCorvenuRuns(corvenu);
-    ASSERT_EQ(runs.size(), 1u) << line;
-    EXPECT_EQ(runs[0].commandLine, corvenu + "\\corvenu.exe /mailto:ann@example.com?subject=Hi");
+    ExpectLinkCommandReachesCorvenu(Text(HKEY_LOCAL_MACHINE, kProgId + "\\shell\\open\\command", nullptr, NativeView()),
+                                    corvenu);
 }
 
-// A send through Wine's mapi32.dll from this 32-bit program, and on 64-bit Windows from a 64-bit one.
+// A send through Wine's mapi32.dll from this 32-bit program, and on 64-bit Windows from a 64-bit one,
+// one after the other.
 void ExpectSendsReachCorvenu(const std::string& corvenu)
 {
-    std::vector<std::string> senders = {BinDir() + "\\dispatcher_sender.exe"};
-    if (OnWow64())
-        senders.push_back(FromBin(SENDER64_FROM_BIN));
-    std::string folder = FreshDir("senders");
     TakeCorvenuRuns(corvenu);
+    const std::vector<std::string> senders = DispatcherSenders();
     for (size_t i = 0; i < senders.size(); ++i) {
-        std::string subject = "Sent by program " + std::to_string(i);
-        std::string source = folder + "\\" + std::to_string(i) + ".txt";
-        WriteWholeFile(source, "figures " + std::to_string(i));
-        RunResult run = RunCommandLine("\"" + senders[i] + "\" \"" + subject + "\" \"Body.\" \"" + source + "\" report.txt");
-        ASSERT_TRUE(run.started) << senders[i];
-        EXPECT_EQ(run.exitCode, static_cast<DWORD>(SUCCESS_SUCCESS)) << senders[i];
-        std::vector<CorvenuRun> runs = TakeCorvenuRuns(corvenu);
-        ASSERT_EQ(runs.size(), 1u) << senders[i];
-        ASSERT_EQ(runs[0].handed.size(), 2u) << runs[0].commandLine;
-        EXPECT_NE(runs[0].handed[0].content.find("Subject: " + subject), std::string::npos) << runs[0].handed[0].content;
-        EXPECT_EQ(runs[0].handed[1].content, "figures " + std::to_string(i));
+        SCOPED_TRACE(senders[i]);
+        const std::vector<SenderRun> runs = {{"Sent by program " + std::to_string(i), "figures " + std::to_string(i)}};
+        for (const RunResult& result : RunSenders(runs, {senders[i]})) {
+            EXPECT_TRUE(result.started);
+            EXPECT_EQ(result.exitCode, static_cast<DWORD>(SUCCESS_SUCCESS));
+        }
+        ExpectEachRunArrived(runs, TakeCorvenuRuns(corvenu));
     }
+}
+
+// The defaults named Vantrel: the uninstall takes them and our files, and nothing else.
+void UninstallTakesAwayAllButTheDefaults(RegistryDump before)
+{
+    Uninstall();
+    ExpectNoFiles();
+    ExpectDefaults("(none)", "(none)", "after the uninstall");
+    ForgetMachineDefaults(before);
+    EXPECT_EQ(ChangesSince(before), "");
+    ResetDefaults();
 }
 
 // ---- Tests --------------------------------------------------------------------------------------
@@ -440,19 +290,14 @@ TEST(MsiInstall, WritesWhatTheProgramsOwnRegistrationWritesAndUninstallsWithoutA
     // The program's own registration, run from the installed copy, over an entry deleted by hand.
     const ValueDump packaged = EntryDump(Views()[0]);
     DeleteTree(HKEY_LOCAL_MACHINE, kClientKey, Views()[0]);
-    TakeBoxes();
-    RunResult run = RunCommandLine("\"" + InstallDir() + "\\Vantrel.exe\" -install");
-    EXPECT_TRUE(run.started);
-    std::vector<BoxSeen> boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Vantrel Register Success");
+    ExpectOnlyBox(RunWatched("\"" + DefaultInstallDir() + "\\Vantrel.exe\" -install").boxes, "Vantrel Register Success");
     EXPECT_EQ(DumpText(EntryDump(Views()[0])), DumpText(packaged)) << "Vantrel.exe -install and the package differ";
     ExpectEntryAsTheTable("after Vantrel.exe -install");
 
     Uninstall();
     ExpectNoFiles();
     EXPECT_EQ(ListDir("C:\\Program Files"), programFiles);
-    EXPECT_EQ(Join(Differences(before, DumpRegistry())), "");
+    EXPECT_EQ(ChangesSince(before), "");
 }
 
 TEST(MsiInstall, DefaultMailReachesCorvenuSurvivesARepairAndGoesWithTheUninstall)
@@ -482,14 +327,7 @@ TEST(MsiInstall, DefaultMailReachesCorvenuSurvivesARepairAndGoesWithTheUninstall
     ExpectDefaults("Vantrel", "Vantrel", "after the repair");
     ExpectSendsReachCorvenu(corvenu);
 
-    Uninstall();
-    ExpectNoFiles();
-    // The defaults named Vantrel: they go, and only they.
-    ExpectDefaults("(none)", "(none)", "after the uninstall");
-    for (REGSAM view : Views())
-        before.erase("HKLM" + ViewName(view) + "\\SOFTWARE\\Clients\\Mail : ");
-    EXPECT_EQ(Join(Differences(before, DumpRegistry())), "");
-    ResetDefaults();
+    UninstallTakesAwayAllButTheDefaults(before);
 }
 
 TEST(MsiInstall, UninstallLeavesDefaultsThatNameAnotherClient)
@@ -527,13 +365,7 @@ TEST(MsiUpgrade, FromAnOlderBuildKeepsTheOptionAndRefusesADowngrade)
     EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
     ExpectInstalledFiles();
 
-    Uninstall();
-    ExpectNoFiles();
-    ExpectDefaults("(none)", "(none)", "after the uninstall");
-    for (REGSAM view : Views())
-        before.erase("HKLM" + ViewName(view) + "\\SOFTWARE\\Clients\\Mail : ");
-    EXPECT_EQ(Join(Differences(before, DumpRegistry())), "");
-    ResetDefaults();
+    UninstallTakesAwayAllButTheDefaults(before);
 }
 
 TEST(MsiInstall, RefusesWhatItCannotInstallCleanly)
@@ -553,16 +385,16 @@ TEST(MsiInstall, RefusesWhatItCannotInstallCleanly)
         SCOPED_TRACE(c.what);
         if (c.setupInstalled)
             WriteValue(HKEY_LOCAL_MACHINE, kSetupUninstallKey, "UninstallString", REG_SZ,
-                       WithNul("\"" + InstallDir() + "\\uninstall.exe\""), OnWow64() ? KEY_WOW64_32KEY : 0);
+                       WithNul("\"" + DefaultInstallDir() + "\\uninstall.exe\""), OnWow64() ? KEY_WOW64_32KEY : 0);
         RegistryDump before = DumpRegistry();
         MsiRun run = RunMsiexec(c.arguments);
         EXPECT_NE(run.exitCode, 0u);
         if (c.launchCondition) {
             EXPECT_TRUE(ExitIs(run.exitCode, kInstallFailure)) << run.exitCode;
         }
-        EXPECT_FALSE(FileExists(InstallDir()));
+        EXPECT_FALSE(FileExists(DefaultInstallDir()));
         EXPECT_TRUE(InstalledVersions().empty());
-        EXPECT_EQ(Join(Differences(before, DumpRegistry())), "");
+        EXPECT_EQ(ChangesSince(before), "");
         if (c.setupInstalled)
             DeleteTree(HKEY_LOCAL_MACHINE, kSetupUninstallKey, OnWow64() ? KEY_WOW64_32KEY : 0);
     }
