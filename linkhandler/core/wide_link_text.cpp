@@ -1,21 +1,12 @@
 #include "wide_link_text.h"
 
 #include "memory.h"
+#include "utf16.h"
 
 #include <stdint.h>
 #include <string.h>
 
 namespace {
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 // UTF-8 of the character at units; an unpaired surrogate stands for U+FFFD.
 size_t Utf8Bytes(const char16_t* units, size_t unitCount, unsigned char (&bytes)[4])
@@ -23,7 +14,7 @@ size_t Utf8Bytes(const char16_t* units, size_t unitCount, unsigned char (&bytes)
     uint32_t point = units[0];
     if (unitCount == 2)
         point = 0x10000 + ((static_cast<uint32_t>(units[0]) - 0xD800) << 10) + (units[1] - 0xDC00u);
-    else if (IsHighSurrogate(units[0]) || IsLowSurrogate(units[0]))
+    else if (IsSurrogate(units[0]))
         point = 0xFFFD;
     if (point < 0x80) {
         bytes[0] = static_cast<unsigned char>(point);
@@ -64,12 +55,6 @@ size_t SpellCharacter(const char16_t* units, size_t unitCount, AnsiSpelling spel
         piece[3 * i + 2] = kHexDigits[utf8[i] & 0x0F];
     }
     return 3 * count;
-}
-
-// A surrogate pair is one character; anything else is one unit.
-size_t CharacterUnits(const char16_t* at)
-{
-    return IsHighSurrogate(at[0]) && IsLowSurrogate(at[1]) ? 2 : 1;
 }
 
 } // namespace

@@ -1,21 +1,10 @@
 #include "narrow_text.h"
 
+#include "utf16.h"
+
 #include <stdint.h>
 
 namespace {
-
-// Four bytes are enough for a character in any ANSI code page (two in the double-byte ones).
-const size_t kCharBytes = 4;
-
-bool IsHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 // A single byte above ASCII that leads nothing; a lead byte with a trail byte of its own; or bytes
 // above ASCII none of which is a lead byte (a multibyte page without lead-byte ranges).
@@ -32,19 +21,11 @@ bool AcceptableForm(const char* bytes, size_t count, const LeadByteTable* leadBy
     return true;
 }
 
+// An exact spelling, and one that cannot pass for ASCII or leave a lead byte alone.
 size_t EncodeChecked(const char16_t* units, size_t unitCount, const CodePage* page, char* bytes)
 {
-    size_t count = page->encode(page->context, units, unitCount, bytes, kCharBytes);
-    if (count == 0 || count > kCharBytes || !AcceptableForm(bytes, count, page->leadBytes))
-        return 0;
-    char16_t back[kCharBytes];
-    if (page->decode(page->context, bytes, count, back, kCharBytes) != unitCount)
-        return 0;
-    for (size_t i = 0; i < unitCount; ++i) {
-        if (back[i] != units[i])
-            return 0;
-    }
-    return count;
+    const size_t count = SpellExactly(page, units, unitCount, bytes, kCodePageCharBytes);
+    return count != 0 && AcceptableForm(bytes, count, page->leadBytes) ? count : 0;
 }
 
 } // namespace
@@ -72,9 +53,9 @@ size_t NarrowText(const char16_t* units, size_t unitCount, const CodePage* page,
         }
         size_t width = 1;
         if (IsHighSurrogate(unit) && at + 1 < unitCount && IsLowSurrogate(units[at + 1]))
-            width = 2;
-        const bool lone = width == 1 && (IsHighSurrogate(unit) || IsLowSurrogate(unit));
-        char form[kCharBytes];
+            width = 2; // by count: the units need not end in a NUL
+        const bool lone = width == 1 && IsSurrogate(unit);
+        char form[kCodePageCharBytes];
         size_t count = lone ? 0 : EncodeChecked(units + at, width, page, form);
         // At most two bytes per unit, which NarrowCapacity counted on.
         if (count == 0 || count > 2 * width) {

@@ -1,6 +1,7 @@
 #include "wide_failure_messages.h"
 
 #include "ostrimo_texts.h"
+#include "utf16.h"
 
 #include <string.h>
 
@@ -36,8 +37,7 @@ void FormatAttachmentMessageW(uint32_t code, const MapiFileDescW* file, char16_t
     if (name == nullptr)
         return;
     for (size_t at = 0; name[at] != 0;) {
-        const bool pair = name[at] >= 0xD800 && name[at] <= 0xDBFF && name[at + 1] >= 0xDC00 && name[at + 1] <= 0xDFFF;
-        const size_t width = pair ? 2 : 1;
+        const size_t width = CharacterUnits(name + at);
         if (used + width >= capacity)
             return;
         for (size_t i = 0; i < width; ++i)

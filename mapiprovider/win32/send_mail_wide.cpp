@@ -2,6 +2,7 @@
 // message Corvenu can read, and go the one road of every send, which opens and copies each
 // attachment by its Unicode path so that no name the code page cannot spell loses an attachment.
 #include "ansi_code_page.h"
+#include "corvenu_text.h"
 #include "message_conversion.h"
 #include "send_to_corvenu.h"
 #include "simple_mapi.h"

@@ -14,23 +14,35 @@
 
 namespace {
 
-bool SourceReadable(void*, const char* path)
+// Readable: it could be opened for reading, whoever else has it open. The handle is closed at once.
+bool Opened(HANDLE file)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     (void)CloseHandle(file);
     return true;
 }
 
-CopyAttempt TryCopyFile(void*, const char* source, const char* target)
+// The copy is made fail-if-exists: a file of that name, another send's copy say, is never
+// overwritten, and only a taken name sends the renaming on to the next one.
+CopyAttempt CopyOutcome(BOOL copied)
 {
-    // Fail if it exists: a file of that name, another send's copy say, is never overwritten.
-    if (CopyFileA(source, target, TRUE))
+    if (copied)
         return CopyAttempt::Copied;
     DWORD error = GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CopyAttempt::NameTaken : CopyAttempt::Failed;
+}
+
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool SourceReadable(void*, const char* path)
+{
+    return Opened(CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+CopyAttempt TryCopyFile(void*, const char* source, const char* target)
+{
+    return CopyOutcome(CopyFileA(source, target, TRUE));
 }
 
 // The Unicode road: the core hands back the narrowed record's own path pointer, which names the
@@ -57,12 +69,7 @@ bool SourceReadableW(void* context, const char* path)
     // Bounded as the 8-bit calls bound a path, so that both roads find the same files.
     if (source == nullptr || WideLength(reinterpret_cast<const char16_t*>(source)) >= kPathCapacity)
         return false;
-    HANDLE file = CreateFileW(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    (void)CloseHandle(file);
-    return true;
+    return Opened(CreateFileW(source, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 CopyAttempt TryCopyFileW(void* context, const char* source, const char* target)
@@ -72,10 +79,7 @@ CopyAttempt TryCopyFileW(void* context, const char* source, const char* target)
     if (wideSource == nullptr ||
         MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, target, -1, wideTarget, kPathCapacity) == 0)
         return CopyAttempt::Failed;
-    if (CopyFileW(wideSource, wideTarget, TRUE))
-        return CopyAttempt::Copied;
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CopyAttempt::NameTaken : CopyAttempt::Failed;
+    return CopyOutcome(CopyFileW(wideSource, wideTarget, TRUE));
 }
 
 void RemoveCopy(void*, const char* path)
