@@ -121,3 +121,11 @@ bool ReduceToSafeFileName(const char* fileName, const char* pathName, const Lead
         component = "attachment";
     return AppendSafe(component, leadBytes, superscripts, buffer, capacity);
 }
+
+void SpellSuperscripts(const CodePage* page, SuperscriptSpellings* spellings)
+{
+    static const char16_t kSuperscripts[kSuperscriptCount] = {0x00B9, 0x00B2, 0x00B3};
+    for (size_t i = 0; i < kSuperscriptCount; ++i)
+        spellings->length[i] = static_cast<unsigned char>(
+            SpellExactly(page, &kSuperscripts[i], 1, spellings->bytes[i], sizeof spellings->bytes[i]));
+}

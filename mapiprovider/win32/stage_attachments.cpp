@@ -1,7 +1,6 @@
 #include "stage_attachments.h"
 
-#include "ansi_lead_bytes.h"
-#include "ansi_superscripts.h"
+#include "ansi_code_page.h"
 #include "failure_messages.h"
 #include "path_capacity.h"
 #include "show_ostrimo_message.h"
@@ -108,9 +107,10 @@ uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, 
     bool usable = BuildStagingFolder(tempDir, folder, sizeof folder) && PrepareStagingFolder(folder);
 
     LeadByteTable leadBytes;
-    LoadAnsiLeadBytes(&leadBytes);
+    CodePage page;
+    LoadAnsiCodePage(&page, &leadBytes);
     SuperscriptSpellings superscripts;
-    LoadAnsiSuperscripts(&superscripts);
+    SpellSuperscripts(&page, &superscripts);
     StagingOps ops = {nullptr, SourceReadable, TryCopyFile, RemoveCopy};
     WideSources sources = {message, wide};
     if (wide != nullptr)
