@@ -5,7 +5,7 @@
 #include "argument_split.h"
 #include "failure_messages.h"
 #include "fuzz_input.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "path_capacity.h"
 #include "safe_file_name.h"
 #include "send_command_line.h"

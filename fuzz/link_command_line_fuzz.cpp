@@ -4,7 +4,7 @@
 #include "argument_split.h"
 #include "fuzz_input.h"
 #include "link_command_line.h"
-#include "memory.h"
+#include "heap_bytes.h"
 
 #include <string>
 

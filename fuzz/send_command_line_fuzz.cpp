@@ -4,7 +4,7 @@
 // behind when memory cannot be had.
 #include "corvenu.h"
 #include "fuzz_input.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "send_command_line.h"
 
 #include <string>

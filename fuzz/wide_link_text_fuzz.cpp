@@ -4,7 +4,7 @@
 // the characters' results side by side, and the program's name is skipped as the ANSI rule does.
 #include "command_line_text.h"
 #include "fuzz_input.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "wide_link_text.h"
 
 #include <stdint.h>

@@ -1,5 +1,5 @@
 #include "corvenu.h"
-#include "memory.h"
+#include "heap_bytes.h"
 
 #include <string.h>
 

@@ -1,5 +1,5 @@
 #include "corvenu.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "test_allocator.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // LocateMailClient against the real registry: every outcome, every form the setup record can take,
 // and no key handle or block left behind by any of them.
 #include "locate_mail_client.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "rig.h"
 #include "test_allocator.h"
 

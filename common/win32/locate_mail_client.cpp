@@ -1,7 +1,7 @@
 #include "locate_mail_client.h"
 
 #include "corvenu.h"
-#include "memory.h"
+#include "heap_bytes.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // The process heap, so that a library loaded into another program brings no allocator of its own.
-#include "memory.h"
+#include "heap_bytes.h"
 
 #include <windows.h>
 

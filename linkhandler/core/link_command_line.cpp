@@ -1,7 +1,8 @@
 #include "link_command_line.h"
 
+#include "checked_size.h"
 #include "corvenu.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "text_buffer.h"
 
 #include <stdint.h>
@@ -15,14 +16,12 @@ bool IsEscapedLinkByte(unsigned char byte)
 
 size_t LinkCommandLineSize(unsigned long byteCount, const char* linkText)
 {
-    if (byteCount > SIZE_MAX - 30)
+    size_t size = 0;
+    if (!AddSizes(static_cast<size_t>(byteCount), 30, &size))
         return 0;
-    size_t size = static_cast<size_t>(byteCount) + 30;
     for (const unsigned char* at = reinterpret_cast<const unsigned char*>(linkText); *at != '\0'; ++at) {
-        const size_t piece = IsEscapedLinkByte(*at) ? 3 : 1;
-        if (size > SIZE_MAX - piece)
+        if (!GrowSize(&size, IsEscapedLinkByte(*at) ? 3 : 1))
             return 0;
-        size += piece;
     }
     return size;
 }

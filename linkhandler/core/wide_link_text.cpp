@@ -1,6 +1,7 @@
 #include "wide_link_text.h"
 
-#include "memory.h"
+#include "checked_size.h"
+#include "heap_bytes.h"
 #include "utf16.h"
 
 #include <stdint.h>
@@ -89,9 +90,8 @@ char* AnsiLinkText(const char16_t* text, AnsiSpelling spell, void* context)
         const size_t units = CharacterUnits(at);
         char piece[12];
         const size_t length = SpellCharacter(at, units, spell, context, piece);
-        if (size > SIZE_MAX - length)
+        if (!GrowSize(&size, length))
             return nullptr;
-        size += length;
         at += units;
     }
     char* link = static_cast<char*>(AllocBytes(size));

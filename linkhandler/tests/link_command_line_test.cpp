@@ -1,6 +1,6 @@
 #include "link_command_line.h"
 
-#include "memory.h"
+#include "heap_bytes.h"
 #include "test_allocator.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "command_line_text.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "test_allocator.h"
 #include "wide_link_text.h"
 

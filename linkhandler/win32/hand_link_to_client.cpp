@@ -3,7 +3,7 @@
 #include "corvenu.h"
 #include "link_command_line.h"
 #include "locate_mail_client.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "vantrel_texts.h"
 
 #include <windows.h>

@@ -1,6 +1,7 @@
 #include "message_conversion.h"
 
-#include "memory.h"
+#include "checked_size.h"
+#include "heap_bytes.h"
 #include "utf8.h"
 
 #include <stddef.h>
@@ -34,7 +35,7 @@ template <typename Record>
 Record* AllocRecords(uint32_t count)
 {
     size_t bytes = 0;
-    if (__builtin_mul_overflow(static_cast<size_t>(count), sizeof(Record), &bytes))
+    if (!MultiplySizes(static_cast<size_t>(count), sizeof(Record), &bytes))
         return nullptr;
     Record* records = static_cast<Record*>(AllocBytes(bytes));
     if (records != nullptr)
@@ -152,8 +153,7 @@ char16_t* DecodeUtf8Block(const char* text)
 {
     const size_t length = strlen(text);
     size_t bytes = 0;
-    if (__builtin_add_overflow(length, static_cast<size_t>(1), &bytes) ||
-        __builtin_mul_overflow(bytes, sizeof(char16_t), &bytes))
+    if (!AddSizes(length, 1, &bytes) || !MultiplySizes(bytes, sizeof(char16_t), &bytes))
         return nullptr;
     char16_t* units = static_cast<char16_t*>(AllocBytes(bytes));
     if (units == nullptr)

@@ -1,5 +1,6 @@
 #include "narrow_text.h"
 
+#include "checked_size.h"
 #include "utf16.h"
 
 #include <stdint.h>
@@ -35,8 +36,7 @@ size_t NarrowCapacity(size_t unitCount)
     // A unit takes at most two bytes: a double-byte character is one unit, and a surrogate pair, two
     // units, takes at most four.
     size_t capacity = 0;
-    if (__builtin_mul_overflow(unitCount, static_cast<size_t>(2), &capacity) ||
-        __builtin_add_overflow(capacity, static_cast<size_t>(1), &capacity))
+    if (!MultiplySizes(unitCount, 2, &capacity) || !GrowSize(&capacity, 1))
         return 0;
     return capacity;
 }

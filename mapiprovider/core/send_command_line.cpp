@@ -1,6 +1,7 @@
 #include "send_command_line.h"
 
-#include "memory.h"
+#include "checked_size.h"
+#include "heap_bytes.h"
 #include "text_buffer.h"
 
 #include <stddef.h>
@@ -8,14 +9,6 @@
 #include <string.h>
 
 namespace {
-
-bool AddLength(size_t* total, size_t more)
-{
-    if (more > SIZE_MAX - *total)
-        return false;
-    *total += more;
-    return true;
-}
 
 // A blank, the option and the path between quotation marks.
 bool AppendQuotedOption(char* line, size_t capacity, size_t* used, const char* option, const char* path)
@@ -32,12 +25,12 @@ SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* hand
 {
     *built = nullptr;
     size_t capacity = 1; // the NUL
-    bool fits = AddLength(&capacity, strlen(installFolder)) && AddLength(&capacity, kExecutableSuffixLength) &&
-                (handOffPath != nullptr ? AddLength(&capacity, 1 + kFileOptionLength + 2) &&
-                                             AddLength(&capacity, strlen(handOffPath))
-                                       : AddLength(&capacity, 1 + kSendOptionLength));
+    bool fits = GrowSize(&capacity, strlen(installFolder)) && GrowSize(&capacity, kExecutableSuffixLength) &&
+                (handOffPath != nullptr ? GrowSize(&capacity, 1 + kFileOptionLength + 2) &&
+                                             GrowSize(&capacity, strlen(handOffPath))
+                                       : GrowSize(&capacity, 1 + kSendOptionLength));
     for (uint32_t i = 0; fits && i < stagedCount; ++i)
-        fits = AddLength(&capacity, 1 + kAttachOptionLength + 2) && AddLength(&capacity, strlen(stagedPaths[i]));
+        fits = GrowSize(&capacity, 1 + kAttachOptionLength + 2) && GrowSize(&capacity, strlen(stagedPaths[i]));
     // Bytes, not characters: a double-byte character is one character of the platform's wide line, so
     // a line within the limit in bytes is within it in characters too.
     if (!fits || capacity > kCommandLineLimit)

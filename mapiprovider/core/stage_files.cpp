@@ -1,6 +1,7 @@
 #include "stage_files.h"
 
-#include "memory.h"
+#include "checked_size.h"
+#include "heap_bytes.h"
 #include "path_capacity.h"
 #include "safe_file_name.h"
 #include "staging_paths.h"
@@ -42,7 +43,7 @@ uint32_t StageFiles(const MapiMessage* message, const char* stagingFolder, const
     if (message->lpFiles == nullptr)
         return MAPI_E_ATTACHMENT_NOT_FOUND;
     size_t arrayBytes = 0;
-    if (__builtin_mul_overflow(static_cast<size_t>(count), sizeof(char*), &arrayBytes))
+    if (!MultiplySizes(static_cast<size_t>(count), sizeof(char*), &arrayBytes))
         return MAPI_E_INSUFFICIENT_MEMORY;
 
     char** paths = static_cast<char**>(AllocBytes(arrayBytes));

@@ -4,7 +4,7 @@
 #include "utf8.h"
 #include "wide_failure_messages.h"
 
-#include "memory.h"
+#include "heap_bytes.h"
 
 #include <gtest/gtest.h>
 

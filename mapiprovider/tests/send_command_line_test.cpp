@@ -1,6 +1,6 @@
 #include "send_command_line.h"
 
-#include "memory.h"
+#include "heap_bytes.h"
 #include "ostrimo_texts.h"
 #include "test_allocator.h"
 

@@ -1,6 +1,6 @@
 #include "corvenu_text.h"
 
-#include "memory.h"
+#include "heap_bytes.h"
 #include "narrow_text.h"
 #include "utf8.h"
 

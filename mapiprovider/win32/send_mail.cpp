@@ -4,7 +4,7 @@
 #include "corvenu.h"
 #include "failure_messages.h"
 #include "locate_mail_client.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
 #include "send_command_line.h"

@@ -2,7 +2,7 @@
 
 #include "failure_messages.h"
 #include "hand_off_format.h"
-#include "memory.h"
+#include "heap_bytes.h"
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
 #include "show_ostrimo_message.h"

@@ -1,4 +1,4 @@
-#include "memory.h"
+#include "heap_bytes.h"
 #include "test_allocator.h"
 
 #include <stdlib.h>
