@@ -8,8 +8,16 @@ namespace {
 
 class RigEnvironment : public testing::Environment {
 public:
-    void SetUp() override { StartBoxWatcher(); }
-    void TearDown() override { StopBoxWatcher(); }
+    void SetUp() override
+    {
+        StartBoxWatcher();
+        StartDebugMonitor();
+    }
+    void TearDown() override
+    {
+        StopDebugMonitor();
+        StopBoxWatcher();
+    }
 };
 
 const testing::Environment* const g_rigEnvironment = testing::AddGlobalTestEnvironment(new RigEnvironment);

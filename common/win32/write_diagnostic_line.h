@@ -1,0 +1,9 @@
+// The diagnostic channel of both deliverables: one line per failure through OutputDebugStringA,
+// which DebugView and any debugger read and which costs nothing when no one listens. Success paths
+// never call it.
+#pragma once
+
+// source: the deliverable's name; step: the platform call or operation that failed; subject: the
+// key, file or name it worked on (never a message's subject or body), or null; error: the
+// GetLastError value or the LSTATUS.
+void WriteDiagnosticLine(const char* source, const char* step, const char* subject, unsigned long error);
