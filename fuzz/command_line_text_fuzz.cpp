@@ -1,7 +1,7 @@
 // The text WinMain works on, taken from a command line whose bytes the creator of the process chose
 // freely: it must be exactly what the start-up rule leaves after the program's name, and a link
 // handed over by the registered command must arrive as the slash and the link.
-#include "command_line_text.h"
+#include "command_line_rules.h"
 #include "fuzz_input.h"
 
 #include <string>

@@ -1,8 +1,7 @@
 // ProgramPath from any command line: the first word without its quotes, never reaching outside the
 // line, never ending on a trail byte, and for a quoted word ending where the start-up's text begins.
-#include "command_line_text.h"
+#include "command_line_rules.h"
 #include "fuzz_input.h"
-#include "program_path.h"
 
 #include <string>
 

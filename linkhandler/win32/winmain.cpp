@@ -1,6 +1,6 @@
 // Vantrel's entry: one action per run, picked from the command-line text.
 #include "ansi_lead_bytes.h"
-#include "command_line_text.h"
+#include "command_line_rules.h"
 #include "heap_bytes.h"
 #include "vantrel.h"
 #include "vantrel_action.h"
