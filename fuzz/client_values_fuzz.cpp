@@ -2,9 +2,8 @@
 // refused with an empty text, never written past its buffer, and the registered commands, run by the
 // shell, give Vantrel back the same program path and the link's slash.
 #include "client_values.h"
-#include "command_line_text.h"
+#include "command_line_rules.h"
 #include "fuzz_input.h"
-#include "program_path.h"
 
 #include <string>
 

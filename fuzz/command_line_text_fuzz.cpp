@@ -1,33 +1,13 @@
 // The text WinMain works on, taken from a command line whose bytes the creator of the process chose
-// freely: it must be exactly what the start-up rule leaves after the program's name, and a link
-// handed over by the registered command must arrive as the slash and the link.
-#include "command_line_text.h"
+// freely. Checked by what must hold of it, not by the rule written out again: it is a suffix of the
+// line that starts at no byte up to 0x20, what it skips is the program's name as the runtime reads
+// one argument, the wide scanner agrees where no lead byte is in play, and a link handed over by the
+// registered command arrives as the slash and the link.
+#include "argument_split.h"
+#include "command_line_rules.h"
 #include "fuzz_input.h"
 
 #include <string>
-
-namespace {
-
-// The start-up rule written out again on indexes.
-size_t ExpectedTextStart(const char* line, const LeadByteTable* leads)
-{
-    size_t at = 0;
-    if (line[0] == '"') {
-        at = 1;
-        while (line[at] != '\0' && line[at] != '"')
-            at += CharWidth(leads, line + at);
-        if (line[at] == '"')
-            ++at;
-    } else {
-        while (static_cast<unsigned char>(line[at]) > 0x20)
-            ++at;
-    }
-    while (line[at] != '\0' && static_cast<unsigned char>(line[at]) <= 0x20)
-        ++at;
-    return at;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -35,12 +15,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LeadByteTable leads;
     PickLeadBytes(&input, &leads);
     const char* line = TakeText(&input);
+    const size_t lineLength = strlen(line);
 
     const char* text = CommandLineText(line, &leads);
-    REQUIRE(text == line + ExpectedTextStart(line, &leads));
+    REQUIRE(text >= line && text <= line + lineLength); // a suffix of the line itself
     const unsigned char first = static_cast<unsigned char>(text[0]);
     REQUIRE(first == 0 || first > 0x20); // no leading blank or control byte reaches the option test
     REQUIRE(*CommandLineText(nullptr, &leads) == '\0');
+    // Within the line, the text follows the name's closing quote or the bytes up to 0x20 after it.
+    if (text != line && *text != '\0')
+        REQUIRE(text[-1] == '"' || static_cast<unsigned char>(text[-1]) <= 0x20);
+
+    // The skipped name, without the bytes up to 0x20 after it, is one argument to the runtime: no
+    // part of the name can reach the text as an option of its own. A line that starts with such a
+    // byte has no name at all.
+    std::string name(line, static_cast<size_t>(text - line));
+    while (!name.empty() && static_cast<unsigned char>(name.back()) <= 0x20)
+        name.pop_back();
+    const size_t argumentCount = SplitArguments(name.c_str(), &leads).size();
+    if (line[0] == '"' || static_cast<unsigned char>(line[0]) > 0x20)
+        REQUIRE(argumentCount == 1);
+    else
+        REQUIRE(name.empty());
+
+    // With no lead bytes, the wide scanner reads the same line, byte for unit, to the same place.
+    LeadByteTable single;
+    FillSingleByteLeadBytes(&single);
+    const std::u16string wide(reinterpret_cast<const unsigned char*>(line),
+                              reinterpret_cast<const unsigned char*>(line) + lineLength);
+    REQUIRE(WideCommandLineText(wide.c_str()) - wide.c_str() == CommandLineText(line, &single) - line);
 
     // The registered command: the program's path quoted, a blank, a slash and the link. A path
     // holds no quote, and the platform gives whole characters, so it never ends in a lone lead byte.

@@ -2,6 +2,7 @@
 // needs the same way and a seed can be written by hand: a choice is one byte, a text runs to the next
 // zero byte. Each text lives in a heap block of exactly its size, so that ASan sees a read past it.
 #pragma once
+#include "code_page_932.h"
 #include "lead_bytes.h"
 #include "test_allocator.h"
 

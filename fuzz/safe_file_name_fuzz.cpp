@@ -35,8 +35,8 @@ std::string AsTheFileSystemSeesIt(const std::string& name)
     return name.substr(0, end);
 }
 
-// The spellings of the superscripts one, two and three that a platform layer may hand over: none
-// (the old call), those of code page 1252, none at all, or two-byte ones, one ending in "\".
+// The spellings of the superscripts one, two and three that a platform layer may hand over: no
+// table (null), those of code page 1252, a table of none at all, or two-byte ones, one ending in "\".
 const SuperscriptSpellings kCp1252 = {{"\xB9", "\xB2", "\xB3"}, {1, 1, 1}};
 const SuperscriptSpellings kAbsent = {{"", "", ""}, {0, 0, 0}};
 const SuperscriptSpellings kTwoBytes = {{"\x81\x41", "\x81\x42", "\x81\x5C"}, {2, 2, 2}};
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t capacity = capacityChoice < 0xC0 ? 260 : capacityChoice - 0xC0;
 
     char* buffer = TakeBuffer(&input, capacity);
-    // Taken last, so that the inputs of before decode as they did.
+    // Taken last, so that a seed that ends before this byte runs with no table (choice 0).
     const SuperscriptSpellings* superscripts = PickSuperscripts(TakeByte(&input));
     const bool fits = ReduceToSafeFileName(fileName, pathName, &leads, buffer, capacity, superscripts);
     if (!fits) {

@@ -1,6 +1,6 @@
 // The option test on any text, alone and behind the start-up's text rule: only "-install" and
 // "-uninstall" as prefixes, letters A-Z folded and no other byte, choose an action other than the link.
-#include "command_line_text.h"
+#include "command_line_rules.h"
 #include "fuzz_input.h"
 #include "vantrel_action.h"
 

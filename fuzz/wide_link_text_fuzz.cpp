@@ -2,7 +2,7 @@
 // character may reach Corvenu as a look-alike. Each character is either the code page's exact bytes
 // for it or well-formed "%XX" of valid UTF-8 that decodes to that very character, the whole text is
 // the characters' results side by side, and the program's name is skipped as the ANSI rule does.
-#include "command_line_text.h"
+#include "command_line_rules.h"
 #include "fuzz_input.h"
 #include "heap_bytes.h"
 #include "wide_link_text.h"
@@ -20,9 +20,8 @@ struct Page {
     bool doubleByte;
 };
 
-size_t SpellFromPage(const char16_t* units, size_t unitCount, char* bytes, void* context)
+size_t SpellFromPage(const char16_t* units, size_t unitCount, char* bytes, const Page* page)
 {
-    const Page* page = static_cast<const Page*>(context);
     if (unitCount != 1)
         return 0;
     const char16_t unit = units[0];
@@ -34,6 +33,35 @@ size_t SpellFromPage(const char16_t* units, size_t unitCount, char* bytes, void*
         bytes[0] = static_cast<char>(0x81 + (unit >> 6 & 3));
         bytes[1] = static_cast<char>(0x40 + (unit & 0x3F));
         return 2;
+    }
+    return 0;
+}
+
+// The page as a CodePage: its encoder, and a decoder that reads each spelling back as its unit.
+size_t Encode(void* context, const char16_t* units, size_t unitCount, char* bytes, size_t capacity)
+{
+    char spelled[2];
+    const size_t count = SpellFromPage(units, unitCount, spelled, static_cast<const Page*>(context));
+    if (count > capacity)
+        return 0;
+    memcpy(bytes, spelled, count);
+    return count;
+}
+
+size_t Decode(void* context, const char* bytes, size_t byteCount, char16_t* units, size_t capacity)
+{
+    const Page* page = static_cast<const Page*>(context);
+    const unsigned char first = static_cast<unsigned char>(bytes[0]);
+    if (capacity == 0 || byteCount == 0)
+        return 0;
+    if (byteCount == 1 && (first < 0x80 || (page->latin1 && first >= 0xA0))) {
+        units[0] = first;
+        return 1;
+    }
+    const unsigned char trail = byteCount == 2 ? static_cast<unsigned char>(bytes[1]) : 0;
+    if (page->doubleByte && byteCount == 2 && first >= 0x81 && first <= 0x84 && trail >= 0x40 && trail < 0x80) {
+        units[0] = static_cast<char16_t>(0x3000 + ((first - 0x81) << 6) + (trail - 0x40));
+        return 1;
     }
     return 0;
 }
@@ -71,9 +99,9 @@ long DecodeUtf8(const std::string& bytes)
     return point;
 }
 
-std::string Converted(const char16_t* text, Page* page)
+std::string Converted(const char16_t* text, const CodePage* page)
 {
-    char* link = AnsiLinkText(text, SpellFromPage, page);
+    char* link = AnsiLinkText(text, page);
     REQUIRE(link != nullptr);
     const std::string result = link;
     FreeBytes(link);
@@ -87,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput input = {data, size, 0, {}};
     const uint8_t choice = TakeByte(&input);
     Page page = {(choice & 1) != 0, (choice & 2) != 0};
+    const CodePage codePage = {&page, Encode, Decode, nullptr};
     const bool failing = PickAllocationFailure(&input);
 
     // The rest as UTF-16 units, little end first, up to the first zero unit; exactly sized for ASan.
@@ -102,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::copy(units.begin(), units.end(), text.get());
     text[units.size()] = 0;
 
-    char* whole = AnsiLinkText(text.get(), SpellFromPage, &page);
+    char* whole = AnsiLinkText(text.get(), &codePage);
     FailAllocationsFrom(0);
     if (whole == nullptr) { // its one block, when the allocator fails from the first
         REQUIRE(failing);
@@ -121,10 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t count = pair ? 2 : 1;
         const char16_t one[3] = {units[at], pair ? units[at + 1] : char16_t(0), 0};
         ascii = ascii && units[at] < 0x80;
-        const std::string piece = Converted(one, &page);
+        const std::string piece = Converted(one, &codePage);
         joined += piece;
 
-        char exact[ANSI_SPELLING_CAPACITY];
+        char exact[2];
         const size_t spelled = SpellFromPage(one, count, exact, &page);
         if (spelled != 0) {
             REQUIRE(piece == std::string(exact, spelled));

@@ -1,6 +1,7 @@
 // Lead bytes of the ANSI code page, as a plain table, so that the scanners that must step over
 // double-byte characters stay free of the platform and can be tested with any code page.
 #pragma once
+#include <stddef.h>
 
 struct LeadByteTable {
     bool isLead[256];
@@ -11,15 +12,25 @@ inline bool IsLeadByte(const LeadByteTable* table, unsigned char byte)
     return table != nullptr && table->isLead[byte];
 }
 
-// A lead byte followed by a byte that can be its trail byte: the two are one character. No double-byte
-// ANSI code page has a trail byte below 0x40, so a lead byte before a NUL, a blank, a quote, a slash
-// or a control byte stands alone, and such a byte keeps its own meaning.
-inline bool StartsDoubleByte(const LeadByteTable* table, const char* at)
+// Two readers of 8-bit text disagree about a lead byte before a byte that no double-byte page has as
+// a trail byte (below 0x40: a blank, a quote, a slash, a control byte), so each scanner steps as the
+// reader it must agree with does; the two differ only there.
+//
+// RuntimeCharWidth: the runtime's start-up code, its argument splitting and its path functions take
+// any byte after a lead byte as its trail byte, unless it is the terminator. A command line or a
+// path that those split must be split here at the very same bytes.
+inline size_t RuntimeCharWidth(const LeadByteTable* table, const char* at)
 {
-    return IsLeadByte(table, static_cast<unsigned char>(at[0])) && static_cast<unsigned char>(at[1]) >= 0x40;
+    return IsLeadByte(table, static_cast<unsigned char>(at[0])) && at[1] != '\0' ? 2 : 1;
 }
 
-// Bytes 0x81-0x9F and 0xE0-0xFC: code page 932, the double-byte page the tests exercise.
-void FillCodePage932LeadBytes(LeadByteTable* table);
+// FileNameCharWidth: the file system reads such a lead byte as standing alone, and the byte after it
+// keeps its own meaning. A name that is made safe, or a folder that is cut at its last backslash,
+// must see that backslash where the file system will.
+inline size_t FileNameCharWidth(const LeadByteTable* table, const char* at)
+{
+    return IsLeadByte(table, static_cast<unsigned char>(at[0])) && static_cast<unsigned char>(at[1]) >= 0x40 ? 2 : 1;
+}
+
 // No lead bytes at all: every single-byte code page.
 void FillSingleByteLeadBytes(LeadByteTable* table);

@@ -14,7 +14,7 @@ bool BuildLibrarySearchPath(const char* modulePath, const char* systemFolder, co
     bool slashSeen = false;
     bool semicolonSeen = false;
     for (size_t at = 0; modulePath[at] != '\0';) {
-        if (StartsDoubleByte(leads, modulePath + at)) {
+        if (FileNameCharWidth(leads, modulePath + at) == 2) {
             at += 2;
             continue;
         }

@@ -1,7 +1,12 @@
-// The system's fixed texts: every message Vantrel shows and its captions. They are spelled exactly
-// as they stand ("Illigal" included), because the user guide, the tests and users' own
-// documentation quote them letter for letter. A message is the only feedback a user gets.
+// The system's fixed texts: every message Vantrel shows and its captions, and the names of its
+// registry entry. They are spelled exactly as they stand ("Illigal" included), because the user
+// guide, the tests and users' own documentation quote them letter for letter. A message is the only
+// feedback a user gets.
 #pragma once
+
+// Under HKEY_LOCAL_MACHINE: the platform's list of mail clients, and Vantrel's entry in it.
+#define MAIL_CLIENTS_KEY "SOFTWARE\\Clients\\Mail"
+#define CLIENT_KEY_NAME "Vantrel"
 
 // The lookup of Corvenu's setup record, for a link; captioned VANTREL_LINK_CAPTION.
 #define VANTREL_LINK_CAPTION "Vantrel"

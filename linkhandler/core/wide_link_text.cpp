@@ -39,13 +39,18 @@ size_t Utf8Bytes(const char16_t* units, size_t unitCount, unsigned char (&bytes)
     return 4;
 }
 
-// The bytes of the character at units into piece (up to 12): its exact ANSI spelling, else its
-// UTF-8 escaped. A spelling longer than the capacity, or holding a zero byte that would end the
-// text, is not trusted as exact.
-size_t SpellCharacter(const char16_t* units, size_t unitCount, AnsiSpelling spell, void* context, char (&piece)[12])
+// The bytes of the character at units into piece (up to 12): its exact spelling, else its UTF-8
+// escaped. A spelling holding a zero byte, which would end the text, is not trusted as exact.
+size_t SpellCharacter(const char16_t* units, size_t unitCount, const CodePage* page, char (&piece)[12])
 {
-    const size_t spelled = spell != nullptr ? spell(units, unitCount, piece, context) : 0;
-    if (spelled != 0 && spelled <= ANSI_SPELLING_CAPACITY && memchr(piece, '\0', spelled) == nullptr)
+    // Every ANSI code page is a superset of ASCII; most links are ASCII alone, and this runs twice
+    // for each character of them at every start.
+    if (unitCount == 1 && units[0] < 0x80) {
+        piece[0] = static_cast<char>(units[0]);
+        return 1;
+    }
+    const size_t spelled = SpellExactly(page, units, unitCount, piece, kCodePageCharBytes);
+    if (spelled != 0 && memchr(piece, '\0', spelled) == nullptr)
         return spelled;
     static const char kHexDigits[] = "0123456789ABCDEF";
     unsigned char utf8[4];
@@ -60,28 +65,7 @@ size_t SpellCharacter(const char16_t* units, size_t unitCount, AnsiSpelling spel
 
 } // namespace
 
-const char16_t* WideCommandLineText(const char16_t* commandLine)
-{
-    static const char16_t kEmpty[] = u"";
-    if (commandLine == nullptr)
-        return kEmpty;
-    const char16_t* at = commandLine;
-    if (*at == u'"') {
-        ++at;
-        while (*at != u'\0' && *at != u'"')
-            ++at;
-        if (*at == u'"')
-            ++at;
-    } else {
-        while (*at > u' ')
-            ++at;
-    }
-    while (*at != u'\0' && *at <= u' ')
-        ++at;
-    return at;
-}
-
-char* AnsiLinkText(const char16_t* text, AnsiSpelling spell, void* context)
+char* AnsiLinkText(const char16_t* text, const CodePage* page)
 {
     // Two passes with the same spelling: the block is sized exactly, and no bound on the worst case
     // (nine bytes for one unit) has to be trusted.
@@ -89,7 +73,7 @@ char* AnsiLinkText(const char16_t* text, AnsiSpelling spell, void* context)
     for (const char16_t* at = text; *at != u'\0';) {
         const size_t units = CharacterUnits(at);
         char piece[12];
-        const size_t length = SpellCharacter(at, units, spell, context, piece);
+        const size_t length = SpellCharacter(at, units, page, piece);
         if (!GrowSize(&size, length))
             return nullptr;
         at += units;
@@ -101,7 +85,7 @@ char* AnsiLinkText(const char16_t* text, AnsiSpelling spell, void* context)
     for (const char16_t* at = text; *at != u'\0';) {
         const size_t units = CharacterUnits(at);
         char piece[12];
-        const size_t length = SpellCharacter(at, units, spell, context, piece);
+        const size_t length = SpellCharacter(at, units, page, piece);
         if (length > size - 1 - used) { // a spelling that changed between the passes
             FreeBytes(link);
             return nullptr;

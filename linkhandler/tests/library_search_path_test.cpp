@@ -1,5 +1,7 @@
 #include "library_search_path.h"
 
+#include "code_page_932.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string.h>
+
 #include <string>
 
 namespace {
@@ -54,8 +56,14 @@ TEST(BuildLinkCommandLine, PutsTheEscapedLinkBehindTheProgramAndOneBlank)
 
 TEST(BuildLinkCommandLine, EscapesExactlyTheControlBytesBlankQuoteNumberSignAndDelete)
 {
+    // Written out byte by byte: the control bytes, the blank, the quote, the number sign and delete.
+    static const unsigned char kEscaped[] = {
+        0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10,
+        0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x20,
+        0x22, 0x23, 0x7F,
+    };
     for (int b = 1; b < 256; ++b) {
-        const bool escaped = b <= 0x20 || b == '"' || b == '#' || b == 0x7F;
+        const bool escaped = memchr(kEscaped, b, sizeof kEscaped) != nullptr;
         EXPECT_EQ(IsEscapedLinkByte(static_cast<unsigned char>(b)), escaped) << "byte " << b;
         char expected[4] = {static_cast<char>(b), '\0', '\0', '\0'};
         if (escaped) {

@@ -1,4 +1,3 @@
-#include "command_line_text.h"
 #include "heap_bytes.h"
 #include "test_allocator.h"
 #include "wide_link_text.h"
@@ -12,7 +11,8 @@
 
 namespace {
 
-// A code page as a small table: ASCII always, the rest as the case's page has it.
+// A code page as a small table of what the case's page holds beyond ASCII, which AnsiLinkText
+// writes as itself without asking.
 struct Spelling {
     char16_t unit;
     const char* bytes;
@@ -29,25 +29,41 @@ struct Page {
     size_t count;
 };
 
-size_t SpellFromTable(const char16_t* units, size_t unitCount, char* bytes, void* context)
+// The page's encoder and decoder over the table, so that what the table holds reads back as itself.
+size_t EncodeFromTable(void* context, const char16_t* units, size_t unitCount, char* bytes, size_t capacity)
 {
-    if (unitCount == 1 && units[0] < 0x80) {
-        bytes[0] = static_cast<char>(units[0]);
-        return 1;
-    }
     const Page* page = static_cast<const Page*>(context);
     for (size_t i = 0; unitCount == 1 && i < page->count; ++i) {
-        if (page->spellings[i].unit == units[0]) {
-            memcpy(bytes, page->spellings[i].bytes, strlen(page->spellings[i].bytes));
-            return strlen(page->spellings[i].bytes);
+        const size_t length = strlen(page->spellings[i].bytes);
+        if (page->spellings[i].unit == units[0] && length <= capacity) {
+            memcpy(bytes, page->spellings[i].bytes, length);
+            return length;
         }
     }
     return 0;
 }
 
+size_t DecodeFromTable(void* context, const char* bytes, size_t byteCount, char16_t* units, size_t capacity)
+{
+    const Page* page = static_cast<const Page*>(context);
+    for (size_t i = 0; capacity != 0 && i < page->count; ++i) {
+        if (std::string(bytes, byteCount) == page->spellings[i].bytes) {
+            units[0] = page->spellings[i].unit;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+CodePage TablePage(const Page* page)
+{
+    return CodePage{const_cast<Page*>(page), EncodeFromTable, DecodeFromTable, nullptr};
+}
+
 std::string Converted(const std::u16string& text, const Page* page)
 {
-    char* link = AnsiLinkText(text.c_str(), SpellFromTable, const_cast<Page*>(page));
+    const CodePage codePage = TablePage(page);
+    char* link = AnsiLinkText(text.c_str(), &codePage);
     EXPECT_NE(link, nullptr);
     const std::string result = link != nullptr ? link : "";
     FreeBytes(link);
@@ -107,18 +123,25 @@ TEST(AnsiLinkText, ExactCharactersKeepTheirBytesAndEveryOtherIsItsUtf8Escaped)
 
 TEST(AnsiLinkText, ASpellingThatCannotBeTrustedIsNotTaken)
 {
-    // Longer than the capacity, or with a zero byte in it that would end the text early.
-    const auto tooLong = [](const char16_t*, size_t, char* bytes, void*) -> size_t {
-        memset(bytes, 'z', ANSI_SPELLING_CAPACITY);
-        return ANSI_SPELLING_CAPACITY + 1;
+    // Longer than a character's room, or with a zero byte in it that would end the text early; each
+    // reads back as the character itself.
+    const auto tooLong = [](void*, const char16_t*, size_t, char* bytes, size_t capacity) -> size_t {
+        memset(bytes, 'z', capacity);
+        return capacity + 1;
     };
-    const auto withZero = [](const char16_t*, size_t, char* bytes, void*) -> size_t {
+    const auto withZero = [](void*, const char16_t*, size_t, char* bytes, size_t) -> size_t {
         bytes[0] = 'a';
         bytes[1] = '\0';
         return 2;
     };
-    for (AnsiSpelling spell : {static_cast<AnsiSpelling>(tooLong), static_cast<AnsiSpelling>(withZero)}) {
-        char* link = AnsiLinkText(u"\u00E9", spell, nullptr);
+    const auto readsBack = [](void*, const char*, size_t, char16_t* units, size_t) -> size_t {
+        units[0] = u'\u00E9';
+        return 1;
+    };
+    typedef size_t (*Encoder)(void*, const char16_t*, size_t, char*, size_t);
+    for (Encoder encode : {static_cast<Encoder>(tooLong), static_cast<Encoder>(withZero)}) {
+        const CodePage page = {nullptr, encode, readsBack, nullptr};
+        char* link = AnsiLinkText(u"\u00E9", &page);
         ASSERT_NE(link, nullptr);
         EXPECT_STREQ(link, "%C3%A9");
         FreeBytes(link);
@@ -128,36 +151,8 @@ TEST(AnsiLinkText, ASpellingThatCannotBeTrustedIsNotTaken)
 TEST(AnsiLinkText, WithoutMemoryGivesNullAndHoldsNothing)
 {
     FailAllocationsFrom(1);
-    EXPECT_EQ(AnsiLinkText(u"/mailto:a\uFF06b", SpellFromTable, const_cast<Page*>(&k1252)), nullptr);
+    const CodePage page = TablePage(&k1252);
+    EXPECT_EQ(AnsiLinkText(u"/mailto:a\uFF06b", &page), nullptr);
     FailAllocationsFrom(0);
     EXPECT_EQ(LiveAllocations(), 0u);
-}
-
-// The wide rule must leave exactly what the ANSI rule leaves, on every line both can read alike.
-TEST(WideCommandLineText, SkipsTheProgramNameByTheRuleOfTheAnsiText)
-{
-    const char* lines[] = {
-        "", "Vantrel.exe", "Vantrel.exe ", "Vantrel.exe -install", "Vantrel.exe \t \t-install",
-        "Vantrel.exe\t/mailto:a", "Vantrel.exe\x01-install", "Vantrel.exe\x1F\x0D\x0A x", "Vantrel.exe \x7F",
-        "\"C:\\Program Files\\Vantrel.exe\" /mailto:a b", "\"C:\\Program Files\\Vantrel.exe\"/mailto:a",
-        "\"C:\\P F\\Vantrel.exe\"  \t mailto:x", "\"\" -install", "\"a b\"c d", "\"no closing quote -install", "\"",
-        "Vantrel.exe mailto:a  ", "Vantrel.exe   ", "\"C:\\x\\\" y", "a\\\"b c",
-    };
-    for (const char* line : lines) {
-        const std::u16string wide(line, line + strlen(line));
-        const size_t expected = static_cast<size_t>(CommandLineText(line, nullptr) - line);
-        EXPECT_EQ(static_cast<size_t>(WideCommandLineText(wide.c_str()) - wide.c_str()), expected) << "line " << line;
-    }
-    EXPECT_EQ(*WideCommandLineText(nullptr), u'\0');
-    // Beyond ASCII: no unit of the name is a lead byte, and an ideographic space is no blank.
-    const struct {
-        std::u16string line;
-        std::u16string text;
-    } cases[] = {
-        {u"\"C:\\\u30BD\\Vantrel.exe\" /mailto:a", u"/mailto:a"},
-        {u"C:\\\u65E5\u672C\\Vantrel.exe\u3000x y", u"y"},
-        {u"\"\U0001F600\" \uFF06", u"\uFF06"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(std::u16string(WideCommandLineText(c.line.c_str())), c.text);
 }

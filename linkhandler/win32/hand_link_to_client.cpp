@@ -4,6 +4,7 @@
 #include "link_command_line.h"
 #include "locate_mail_client.h"
 #include "heap_bytes.h"
+#include "start_client_process.h"
 #include "vantrel_texts.h"
 
 #include <windows.h>
@@ -31,21 +32,11 @@ int HandLinkToClient(const char* linkText)
     char* commandLine = BuildLinkCommandLine(folderText, byteCount, linkText);
     char* executable = commandLine != nullptr ? BuildClientExecutable(folderText) : nullptr;
     if (executable != nullptr) {
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = SW_SHOW;
-        PROCESS_INFORMATION process = {};
-        // The program is named apart from the unquoted line, so that a folder with blanks can
-        // never make the platform try a shorter path (C:\Program.exe) first. No handle is inherited:
-        // a mail client may run for days, and a caller's pipe would stay open, and its reader
-        // waiting, all that time.
-        if (CreateProcessA(executable, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
-        } else {
+        const HANDLE process = StartClientProcess(executable, commandLine);
+        if (process != nullptr)
+            (void)CloseHandle(process); // not waited for: the link is handed on
+        else
             ShowVantrelMessage(VANTREL_START_FAILURE_TEXT, commandLine);
-        }
     }
     FreeBytes(executable);
     FreeBytes(commandLine);

@@ -3,7 +3,7 @@
 #include "ansi_lead_bytes.h"
 #include "client_values.h"
 #include "library_search_path.h"
-#include "program_path.h"
+#include "command_line_rules.h"
 #include "vantrel_texts.h"
 
 #include <windows.h>

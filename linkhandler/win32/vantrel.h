@@ -1,9 +1,6 @@
-// Vantrel's three actions, one per run; WinMain picks one from the command-line text.
+// Vantrel's Win32 layer: its three actions, one per run, which WinMain picks from the command-line
+// text, and the link text and the message box they need.
 #pragma once
-
-// Under HKEY_LOCAL_MACHINE: the platform's list of mail clients, and Vantrel's entry in it.
-#define MAIL_CLIENTS_KEY "SOFTWARE\\Clients\\Mail"
-#define CLIENT_KEY_NAME "Vantrel"
 
 // The link text from the wide command line, by the same start-up rule as the ANSI text: characters
 // the ANSI code page holds exactly as its bytes, every other one percent-encoded as UTF-8. A block

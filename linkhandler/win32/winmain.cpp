@@ -1,6 +1,6 @@
 // Vantrel's entry: one action per run, picked from the command-line text.
 #include "ansi_lead_bytes.h"
-#include "command_line_text.h"
+#include "command_line_rules.h"
 #include "heap_bytes.h"
 #include "vantrel.h"
 #include "vantrel_action.h"
@@ -27,8 +27,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     case VantrelAction::HandLink:
         break;
     }
-    // The action is read from the ANSI text as ever; the link itself from the wide line, which has
-    // no look-alikes in it. Without memory for it nothing is started and nothing is said.
+    // The action is read from the ANSI text, the link from the wide line, which has no look-alikes
+    // in it. Without memory for the link nothing is started and nothing is said.
     char* link = ReadWideLinkText();
     const int exitCode = link != nullptr ? HandLinkToClient(link) : 0;
     FreeBytes(link);

@@ -36,7 +36,7 @@ void FormatAttachmentMessage(uint32_t code, const MapiFileDesc* file, const Lead
         return;
     // Whole characters only: a lead byte goes with its trail byte or not at all.
     for (size_t at = 0; name[at] != '\0';) {
-        size_t width = IsLeadByte(leadBytes, static_cast<unsigned char>(name[at])) && name[at + 1] != '\0' ? 2 : 1;
+        const size_t width = RuntimeCharWidth(leadBytes, name + at);
         if (!AppendBytes(buffer, capacity, &used, name + at, width))
             return;
         at += width;

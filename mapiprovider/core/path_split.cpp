@@ -29,7 +29,7 @@ bool SplitPath(const char* path, const LeadByteTable* leadBytes, PathPieces* pie
     size_t length = 0;
     while (rest[length] != '\0') {
         unsigned char byte = static_cast<unsigned char>(rest[length]);
-        if (IsLeadByte(leadBytes, byte) && rest[length + 1] != '\0') {
+        if (RuntimeCharWidth(leadBytes, rest + length) == 2) {
             length += 2;
             continue;
         }

@@ -10,7 +10,7 @@ const char* LastComponent(const char* text, const LeadByteTable* leadBytes)
 {
     const char* start = text;
     for (const char* at = text; *at != '\0';) {
-        if (StartsDoubleByte(leadBytes, at)) {
+        if (FileNameCharWidth(leadBytes, at) == 2) {
             at += 2;
             continue;
         }
@@ -89,7 +89,7 @@ bool AppendSafe(const char* component, const LeadByteTable* leadBytes, const Sup
         unsigned char byte = static_cast<unsigned char>(*at);
         // A double-byte character stays whole: its trail byte may look like "\" or "|". A lead byte
         // with no trail byte is no character at all, and the platform would drop or change it.
-        if (StartsDoubleByte(leadBytes, at)) {
+        if (FileNameCharWidth(leadBytes, at) == 2) {
             if (!AppendBytes(buffer, capacity, &used, at, 2))
                 return false;
             at += 2;

@@ -1,5 +1,7 @@
 #include "failure_messages.h"
 
+#include "code_page_932.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

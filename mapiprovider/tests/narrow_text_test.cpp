@@ -1,5 +1,6 @@
 #include "narrow_text.h"
 
+#include "code_page_932.h"
 #include "safe_file_name.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "code_page_932.h"
 #include "numbered_name.h"
 #include "path_split.h"
 

@@ -1,5 +1,7 @@
 #include "safe_file_name.h"
 
+#include "code_page_932.h"
+
 #include <gtest/gtest.h>
 
 #include <string>

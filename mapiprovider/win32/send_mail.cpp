@@ -14,6 +14,7 @@
 #include "simple_mapi_wide.h"
 #include "stage_attachments.h"
 #include "stage_files.h"
+#include "start_client_process.h"
 #include "write_hand_off_file.h"
 
 #include <windows.h>
@@ -29,25 +30,16 @@ const DWORD kInputIdleMs = 10000;
 // False when Corvenu could not be started; the message, the pause and nothing else then.
 bool RunCorvenu(const char* executable, char* commandLine)
 {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOW;
-    PROCESS_INFORMATION process = {};
-    // The executable as the application name as well: a folder with blanks must never make the
-    // platform try a shorter program path first. The command line is the same text either way.
-    // No handles inherited: a caller's pipe or file held by a mail client that runs for days would
-    // keep the caller's own parent waiting. Environment and current directory are still the caller's.
-    if (!CreateProcessA(executable, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    const HANDLE process = StartClientProcess(executable, commandLine);
+    if (process == nullptr) {
         (void)MessageBoxA(nullptr, OSTRIMO_START_FAILURE_TEXT, OSTRIMO_START_FAILURE_CAPTION, MB_OK);
         Sleep(kHandOffGraceMs);
         return false;
     }
-    (void)WaitForInputIdle(process.hProcess, kInputIdleMs); // ready or not, the wait below decides
+    (void)WaitForInputIdle(process, kInputIdleMs); // ready or not, the wait below decides
     // The process handle, not the exit code: an exit code of 259 would read as still running.
-    (void)WaitForSingleObject(process.hProcess, INFINITE);
-    (void)CloseHandle(process.hThread);
-    (void)CloseHandle(process.hProcess);
+    (void)WaitForSingleObject(process, INFINITE);
+    (void)CloseHandle(process);
     Sleep(kHandOffGraceMs);
     return true;
 }

@@ -1,0 +1,11 @@
+// The lead bytes of code page 932, the double-byte page the tests exercise: the shipped code reads a
+// page's lead bytes from the platform and never needs a fixed one.
+#pragma once
+#include "lead_bytes.h"
+
+// Bytes 0x81-0x9F and 0xE0-0xFC.
+inline void FillCodePage932LeadBytes(LeadByteTable* table)
+{
+    for (int b = 0; b < 256; ++b)
+        table->isLead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
