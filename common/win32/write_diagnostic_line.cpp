@@ -1,6 +1,7 @@
 #include "write_diagnostic_line.h"
 
 #include "diagnostic_line.h"
+#include "text_buffer.h"
 
 #include <windows.h>
 
@@ -9,4 +10,16 @@ void WriteDiagnosticLine(const char* source, const char* step, const char* subje
     char line[kDiagnosticLineCapacity];
     if (FormatDiagnosticLine(line, sizeof line, source, step, subject, error))
         OutputDebugStringA(line);
+}
+
+void WriteDiagnosticLineBelow(const char* source, const char* step, const char* parent, const char* name,
+                              unsigned long error)
+{
+    // A subject too long for the line is cut by the line's own rule, so a cut here changes nothing.
+    char subject[kDiagnosticLineCapacity];
+    size_t used = 0;
+    subject[0] = '\0';
+    (void)(AppendText(subject, sizeof subject, &used, parent) && AppendText(subject, sizeof subject, &used, "\\") &&
+           AppendText(subject, sizeof subject, &used, name));
+    WriteDiagnosticLine(source, step, subject, error);
 }

@@ -7,3 +7,6 @@
 // key, file or name it worked on (never a message's subject or body), or null; error: the
 // GetLastError value or the LSTATUS.
 void WriteDiagnosticLine(const char* source, const char* step, const char* subject, unsigned long error);
+// The same with the subject "parent\name": a key below another, a value of a key, a file in a folder.
+void WriteDiagnosticLineBelow(const char* source, const char* step, const char* parent, const char* name,
+                              unsigned long error);

@@ -67,7 +67,7 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
 {
     char* folder = nullptr;
     unsigned long folderBytes = 0;
-    LocateOutcome outcome = LocateMailClient(&folder, &folderBytes);
+    LocateOutcome outcome = LocateMailClient(&folder, &folderBytes, OSTRIMO_DIAGNOSTIC_SOURCE);
     if (outcome != LocateOutcome::Found) {
         ShowOstrimoMessage(LocateFailureText(outcome));
         return MAPI_E_FAILURE;

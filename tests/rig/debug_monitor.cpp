@@ -61,7 +61,11 @@ void StartDebugMonitor()
         return RigFailure("the debug monitor's section or events cannot be made");
     g_thread = CreateThread(nullptr, 0, Listen, nullptr, 0, nullptr);
     if (g_thread == nullptr)
-        RigFailure("the debug monitor's thread cannot start");
+        return RigFailure("the debug monitor's thread cannot start");
+    // The platform opens the channel's mutex at a process's first line and keeps it: the rig's own
+    // first line takes that handle, so that the tests' handle counts see only what the code under
+    // test leaves open.
+    TakeDebugLines();
 }
 
 void StopDebugMonitor()

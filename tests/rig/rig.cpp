@@ -28,3 +28,9 @@ void RigFailure(const std::string& what)
 {
     ADD_FAILURE() << what;
 }
+
+void ExpectDiagnostic(const std::string& line, const std::string& input)
+{
+    const std::vector<std::string> expected = line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line};
+    EXPECT_EQ(TakeDebugLines(), expected) << "diagnostic lines for " << input;
+}

@@ -44,6 +44,9 @@ void StartDebugMonitor();
 void StopDebugMonitor();
 // Lines written since the last call, oldest first; every line written before the call is among them.
 std::vector<std::string> TakeDebugLines();
+// In test programs: the lines written since the last take must be exactly this one, or none when it
+// is empty.
+void ExpectDiagnostic(const std::string& line, const std::string& input);
 
 // ---- Processes -----------------------------------------------------------------------------------
 
