@@ -54,8 +54,13 @@ foreach(pair IN LISTS FILES)
   file(MAKE_DIRECTORY "${folder}")
   set(part "${output}.signing")
   file(REMOVE "${part}")
+  # A package's signature also covers its streams' metadata (MsiDigitalSignatureEx).
+  set(kind)
+  if(output MATCHES "\\.msi(\\.part)?$")
+    set(kind -add-msi-dse)
+  endif()
   execute_process(COMMAND "${OSSLSIGNCODE}" sign -pkcs12 "${PKCS12}" -readpass "${private}/password"
-                          -h sha256 -n Vantrel ${timestamp} -in "${input}" -out "${part}"
+                          -h sha256 -n Vantrel ${kind} ${timestamp} -in "${input}" -out "${part}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   list(APPEND signed "${part}|${output}")
   if(NOT rc EQUAL 0 OR NOT EXISTS "${part}")

@@ -30,7 +30,9 @@ release() { # <log> <pkcs12>: configures and builds the release; its status is t
 shipped=("Vantrel-$version-setup.exe" "Vantrel-$version.zip" "Vantrel-$version-x86.msi" "Vantrel-$version-x64.msi")
 no_certificate="No certificate given (VANTREL_SIGN_PKCS12): the release is not signed"
 
-# Every PE file and package the release ships, the inner ones unpacked into $1.
+# Every PE file and package the release ships, the inner ones unpacked into $1. 7z reads the
+# packages' cabinet by file key, which keeps the two libraries of the x64 package apart (msiextract
+# would write both to one name).
 unpack() {
   local into=$1
   rm -rf "$into"
@@ -38,18 +40,20 @@ unpack() {
   cp "$build/Vantrel-$version-setup.exe" "$build/Vantrel-$version-x86.msi" "$build/Vantrel-$version-x64.msi" "$into/"
   (cd "$into/zip" && cmake -E tar xf "$build/Vantrel-$version.zip")
   7z x -y -o"$into/setup" "$build/Vantrel-$version-setup.exe" >/dev/null
-  msiextract -C "$into/x86" "$build/Vantrel-$version-x86.msi" >/dev/null
-  msiextract -C "$into/x64" "$build/Vantrel-$version-x64.msi" >/dev/null
-  find "$into" -type f \( -iname '*.exe' -o -iname '*.dll' -o -iname '*.msi' \) ! -path '*PLUGINSDIR*' | sort
-}
-
-# What the release must hold: the setup and the packages, the three deliverables in the zip, the
-# setup (with its uninstaller) and each package (x64: both libraries).
-check_count() { # <file list> <what>
-  local names
-  names=$(sed 's|.*/||' <<<"$1" | sort | tr '\n' ' ')
-  [ "$names" = "Vantrel-$version-setup.exe Vantrel-$version-x64.msi Vantrel-$version-x86.msi Vantrel.exe Vantrel.exe Vantrel.exe Vantrel.exe ostrimo.dll ostrimo.dll ostrimo.dll ostrimo.dll ostrimo.dll ostrimo.dll ostrimo.dll uninstall.exe " ] ||
-    fail "$2: unexpected set of shipped files: $names"
+  7z x -y -o"$into/x86" "$build/Vantrel-$version-x86.msi" >/dev/null
+  7z x -y -o"$into/x64" "$build/Vantrel-$version-x64.msi" >/dev/null
+  local expected=("Vantrel-$version-setup.exe" "Vantrel-$version-x86.msi" "Vantrel-$version-x64.msi"
+                  zip/Vantrel.exe zip/ostrimo.dll zip/x64/ostrimo.dll
+                  setup/Vantrel.exe "setup/\$SYSDIR/ostrimo.dll" "setup/\$WINDIR/System32/ostrimo.dll" setup/uninstall.exe
+                  x86/VantrelExe x86/OstrimoDll x64/VantrelExe x64/OstrimoDll x64/Ostrimo64Dll)
+  for file in "${expected[@]}"; do
+    [ -f "$into/$file" ] || fail "the release lacks $file"
+    echo "$into/$file"
+  done
+  # Nothing else of ours: the only other programs are NSIS's own plug-ins.
+  local others
+  others=$(cd "$into" && find zip setup -type f \( -iname '*.exe' -o -iname '*.dll' \) ! -path '*PLUGINSDIR*' | wc -l)
+  [ "$others" = 7 ] || fail "the zip and the setup hold $others programs, expected 7"
 }
 
 # 1. A wrong password: the build fails, and nothing signed or packed is left.
@@ -69,9 +73,8 @@ release "$work/unsigned.log" "" || fail "the build without a certificate failed 
 said=$(grep -c -F -- "$no_certificate" "$work/unsigned.log" || true)
 [ "$said" = 1 ] || fail "the build without a certificate said \"$no_certificate\" $said times"
 files=$(unpack "$work/unsigned")
-check_count "$files" "unsigned"
 while read -r file; do
-  if osslsigncode verify -in "$file" >"$work/verify.log" 2>&1 || ! grep -q "No signature found" "$work/verify.log"; then
+  if osslsigncode verify -in "$file" >"$work/verify.log" 2>&1 || ! grep -q -E "No signature found|has no signature" "$work/verify.log"; then
     fail "unsigned build: $file is signed, or unreadable:"$'\n'"$(cat "$work/verify.log")"
   fi
 done <<<"$files"
@@ -81,12 +84,12 @@ export VANTREL_SIGN_PASSWORD='right horse battery'
 release "$work/signed.log" "$work/cert/cert.p12" || fail "the signed build failed (log: $work/signed.log)"
 ! grep -q -F -- "$no_certificate" "$work/signed.log" || fail "the signed build says it is not signed"
 files=$(unpack "$work/signed")
-check_count "$files" "signed"
 while read -r file; do
   osslsigncode verify -CAfile "$work/cert/cert.pem" -in "$file" >"$work/verify.log" 2>&1 ||
     fail "$file does not verify:"$'\n'"$(cat "$work/verify.log")"
-  current=$(sed -n 's/^Current message digest *: *//p' "$work/verify.log" | head -n1)
-  calculated=$(sed -n 's/^Calculated message digest *: *//p' "$work/verify.log" | head -n1)
+  # A PE file's digest is "message digest", a package's "DigitalSignature".
+  current=$(sed -n -E 's/^Current (message digest|DigitalSignature) *: *//p' "$work/verify.log" | head -n1)
+  calculated=$(sed -n -E 's/^Calculated (message digest|DigitalSignature) *: *//p' "$work/verify.log" | head -n1)
   grep -q -i "^Message digest algorithm *: *SHA256" "$work/verify.log" &&
     grep -q "Subject: .*CN *= *$signer" "$work/verify.log" &&
     grep -q "^Signature verification: ok" "$work/verify.log" &&
