@@ -11,6 +11,8 @@ rm -rf "$work"
 mkdir -p "$work/cert"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# No timestamp server: the test reaches nothing outside the machine.
+unset VANTREL_SIGN_PKCS12 VANTREL_SIGN_PASSWORD VANTREL_SIGN_TIMESTAMP_URL
 
 # The certificate, with a name this run alone has.
 signer="Vantrel test signer $$"
@@ -23,7 +25,7 @@ openssl pkcs12 -export -inkey "$work/cert/key.pem" -in "$work/cert/cert.pem" -ou
 
 release() { # <log> <pkcs12>: configures and builds the release; its status is the build's
   cmake -S "$source_dir" -B "$build" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DWIN64_BIN_DIR="$win64_bin" -DVANTREL_SIGN_PKCS12="$2" >"$1" 2>&1
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DWIN64_BIN_DIR="$win64_bin" -DVANTREL_SIGN_PKCS12="$2" -DVANTREL_SIGN_TIMESTAMP_URL= >"$1" 2>&1
   cmake --build "$build" --target installer --parallel 4 >>"$1" 2>&1
 }
 
