@@ -1,21 +1,27 @@
 # Shared target settings: what a deliverable must be, and how tests are registered.
 
-# A deliverable runs inside other people's processes and ships alone: no exceptions, no RTTI, the
-# runtime linked in statically (imports from system DLLs only), unused sections dropped, stripped.
+# A deliverable runs inside other people's processes and ships alone: no exceptions, no RTTI, unused
+# sections dropped. Its runtime is linked in statically (imports from system DLLs only), as is every
+# program that runs under Wine.
+set(DELIVERABLE_COMPILE_OPTIONS -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
+set(STATIC_RUNTIME_LINK_OPTIONS -static -static-libgcc -static-libstdc++)
+set(SANITIZER_OPTIONS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
+# A deliverable, stripped.
 function(deliverable_settings target)
-  target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
-  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections)
+  target_compile_options(${target} PRIVATE ${DELIVERABLE_COMPILE_OPTIONS})
+  target_link_options(${target} PRIVATE ${STATIC_RUNTIME_LINK_OPTIONS} -s -Wl,--gc-sections)
 endfunction()
 
 # A library whose code is linked into a deliverable keeps to the same rules there, and is built under
 # the sanitizers where the host and fuzz builds test it.
 function(shipped_code_settings target)
   if(WIN32)
-    target_compile_options(${target} PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
+    target_compile_options(${target} PRIVATE ${DELIVERABLE_COMPILE_OPTIONS})
   elseif(FUZZ)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link ${SANITIZER_OPTIONS})
   elseif(SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(${target} PRIVATE ${SANITIZER_OPTIONS})
   endif()
 endfunction()
 
@@ -30,7 +36,7 @@ function(add_host_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   if(SANITIZE)
-    target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(${name} PRIVATE ${SANITIZER_OPTIONS})
     target_link_options(${name} PRIVATE -fsanitize=address,undefined)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30)
@@ -46,7 +52,7 @@ function(add_wine_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} wine_rig gtest gtest_main)
-  target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++)
+  target_link_options(${name} PRIVATE ${STATIC_RUNTIME_LINK_OPTIONS})
   add_test(NAME ${name}
            COMMAND ${PROJECT_SOURCE_DIR}/tests/wine/run-wine-test.sh $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -1,6 +1,8 @@
 # Builds one Windows Installer package and sets what wixl 0.101 cannot write from the source.
 # cmake -DWIXL=... -DMSIBUILD=... -DMSIINFO=... -DARCH=x86|x64 -DVERSION=... -DWXS=... -DSQL=...
-#       -DVANTREL_EXE=... -DOSTRIMO_DLL=... [-DOSTRIMO64_DLL=...] -DUSER_GUIDE=... -DOUTPUT=... -P build_msi.cmake
+#       -DVANTREL_EXE=... -DOSTRIMO_DLL=... [-DOSTRIMO64_DLL=...] -DUSER_GUIDE=... [-DSIGN_CONFIG=...] -DOUTPUT=...
+#       -P build_msi.cmake
+# SIGN_CONFIG (sign.cmake's CONFIG) signs the finished package.
 #
 # wixl ignores much of what it does not support and still exits 0; under G_DEBUG=fatal-warnings its
 # warnings abort it, and anything it prints fails the build.
@@ -17,10 +19,10 @@ file(REMOVE_RECURSE "${stage}")
 file(MAKE_DIRECTORY "${stage}/x86" "${stage}/x64")
 file(COPY_FILE "${WXS}" "${stage}/vantrel.wxs")
 file(COPY_FILE "${VANTREL_EXE}" "${stage}/Vantrel.exe")
-file(COPY_FILE "${USER_GUIDE}" "${stage}/USER-GUIDE.txt")
+file(COPY_FILE "${USER_GUIDE}" "${stage}/USER-GUIDE.html")
 file(COPY_FILE "${OSTRIMO_DLL}" "${stage}/x86/ostrimo.dll")
 set(defines -D Arch=${ARCH} -D Version=${VERSION} -D VantrelExe=Vantrel.exe -D OstrimoDll=x86/ostrimo.dll
-            -D UserGuide=USER-GUIDE.txt)
+            -D UserGuide=USER-GUIDE.html)
 if(ARCH STREQUAL "x64")
   file(COPY_FILE "${OSTRIMO64_DLL}" "${stage}/x64/ostrimo.dll")
   list(APPEND defines -D Ostrimo64Dll=x64/ostrimo.dll)
@@ -86,5 +88,13 @@ msi_table(property Property)
 if(NOT upgrade MATCHES "\t513\t\tWIX_UPGRADE_DETECTED" OR NOT property MATCHES "\nSecureCustomProperties\tDEFAULTMAIL;")
   file(REMOVE "${built}")
   message(FATAL_ERROR "the Upgrade or Property table did not take its update:\n${upgrade}\n${property}")
+endif()
+if(DEFINED SIGN_CONFIG)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${SIGN_CONFIG} -P ${CMAKE_CURRENT_LIST_DIR}/sign.cmake ${built}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    file(REMOVE "${built}")
+    message(FATAL_ERROR "signing ${OUTPUT} failed")
+  endif()
 endif()
 file(RENAME "${built}" "${OUTPUT}")

@@ -1,6 +1,6 @@
 # The Windows Installer packages Vantrel-<version>-x86.msi and -x64.msi (target msi, and part of
 # installer), their table check without Wine, and their end-to-end test under Wine. Included from
-# CMakeLists.txt once the deliverables, the user guide and the 64-bit build are known.
+# CMakeLists.txt once the shipped (signed) deliverables, the user guide and the signing are known.
 
 include(${CMAKE_CURRENT_LIST_DIR}/mail_client_entry.cmake)
 set(mail_client_table ${CMAKE_CURRENT_LIST_DIR}/mail_client_entry.txt)
@@ -27,9 +27,13 @@ foreach(arch x86 x64)
   file(CONFIGURE OUTPUT ${sql_file} CONTENT "${sql}\n" @ONLY)
 
   foreach(version ${RELEASE_VERSION} ${MSI_OLD_VERSION})
+    set(signing)
     if(version STREQUAL RELEASE_VERSION)
       set(package ${CMAKE_BINARY_DIR}/Vantrel-${version}-${arch}.msi)
       list(APPEND MSI_PACKAGES ${package})
+      if(NOT VANTREL_SIGN_PKCS12 STREQUAL "")
+        set(signing -DSIGN_CONFIG=${signing_config})
+      endif()
     else()
       set(package ${CMAKE_CURRENT_BINARY_DIR}/msi-old/Vantrel-${version}-${arch}.msi)
       list(APPEND MSI_OLD_PACKAGES ${package})
@@ -37,11 +41,11 @@ foreach(arch x86 x64)
     add_custom_command(OUTPUT ${package}
       COMMAND ${CMAKE_COMMAND} -DWIXL=${WIXL_EXECUTABLE} -DMSIBUILD=${MSIBUILD_EXECUTABLE} -DMSIINFO=${MSIINFO_EXECUTABLE}
               -DARCH=${arch} -DVERSION=${version} -DWXS=${wxs} -DSQL=${sql_file}
-              -DVANTREL_EXE=$<TARGET_FILE:Vantrel> -DOSTRIMO_DLL=$<TARGET_FILE:ostrimo> -DOSTRIMO64_DLL=${OSTRIMO64_DLL}
-              -DUSER_GUIDE=${user_guide} -DOUTPUT=${package}
+              -DVANTREL_EXE=${SHIPPED_VANTREL_EXE} -DOSTRIMO_DLL=${SHIPPED_OSTRIMO_DLL}
+              -DOSTRIMO64_DLL=${SHIPPED_OSTRIMO64_DLL} -DUSER_GUIDE=${user_guide} ${signing} -DOUTPUT=${package}
               -P ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake
-      DEPENDS ${wxs} ${sql_file} ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake ${user_guide}
-              Vantrel ostrimo $<TARGET_FILE:Vantrel> $<TARGET_FILE:ostrimo> win64_provider ${OSTRIMO64_DLL}
+      DEPENDS ${wxs} ${sql_file} ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake ${user_guide} ${shipped_files}
+              ${sign_inputs}
       COMMENT "Building the Windows Installer package Vantrel-${version}-${arch}.msi"
       VERBATIM)
   endforeach()

@@ -11,7 +11,7 @@
 ; a 32-bit program and leaves it System32's in a 64-bit one.
 ;
 ; makensis -DVERSION=a.b.c.d -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DUSER_GUIDE=...
-;          -DOUTFILE=... vantrel.nsi
+;          -DOUTFILE=... [-DSIGN_COMMAND=...] vantrel.nsi
 
 !macro Require NAME
   !ifndef ${NAME}
@@ -24,6 +24,11 @@
 !insertmacro Require OSTRIMO64_DLL
 !insertmacro Require USER_GUIDE
 !insertmacro Require OUTFILE
+; SIGN_COMMAND signs the file named after it in place: the uninstaller before it is packed, the setup last.
+!ifdef SIGN_COMMAND
+  !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
+  !finalize '${SIGN_COMMAND} "%1"' = 0
+!endif
 
 Unicode true
 ManifestDPIAware true
@@ -64,7 +69,7 @@ Var Registered
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\USER-GUIDE.txt"
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\USER-GUIDE.html"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Open the user guide"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_FINISH
@@ -96,7 +101,10 @@ Section "Vantrel (required)" SecVantrel
   Delete /REBOOTOK "$INSTDIR\ostrimo.dll"
   SetOutPath "$INSTDIR"
   File "/oname=Vantrel.exe" "${VANTREL_EXE}"
-  File "/oname=USER-GUIDE.txt" "${USER_GUIDE}"
+  File "/oname=USER-GUIDE.html" "${USER_GUIDE}"
+  SetShellVarContext all
+  CreateShortcut "$SMPROGRAMS\Vantrel user guide.lnk" "$INSTDIR\USER-GUIDE.html"
+  SetShellVarContext current
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; $SYSDIR is the 32-bit system folder for this 32-bit setup: SysWOW64 on 64-bit Windows.
   SetOutPath "$SYSDIR"
@@ -249,7 +257,10 @@ Section "Uninstall"
     Delete /REBOOTOK "$WINDIR\System32\ostrimo.dll"
     ${EnableX64FSRedirection}
   ${EndIf}
-  Delete "$INSTDIR\USER-GUIDE.txt"
+  Delete "$INSTDIR\USER-GUIDE.html"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\Vantrel user guide.lnk"
+  SetShellVarContext current
   Delete "$INSTDIR\uninstall.exe"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ; Last, and never with /r: the folder goes only when nothing of the user's is left in it.

@@ -6,6 +6,8 @@ set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target ostrimo dispatcher_sender
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 --target demo
 

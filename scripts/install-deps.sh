@@ -21,6 +21,12 @@ have zip || need+=(zip)
 have wixl || need+=(wixl)
 have msibuild && have msiinfo || need+=(msitools)
 have clang++ || need+=(clang)
+# The release: signing (osslsigncode, with openssl for the test certificate), the guide's rendering
+# (cmark-gfm, for its table extension), and 7z to look inside the setup.
+have osslsigncode || need+=(osslsigncode)
+have openssl || need+=(openssl)
+have cmark-gfm || need+=(cmark-gfm)
+have 7z || need+=(p7zip-full)
 [ -d /usr/src/googletest/googletest ] || need+=(googletest)
 # Locale sources, for the tests that run Wine under a double-byte code page.
 [ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
@@ -35,10 +41,18 @@ if [ ${#need[@]} -eq 0 ] && [ $wine32 -eq 0 ]; then
   exit 0
 fi
 
+if [ $wine32 -eq 1 ]; then
+  need+=(wine wine32:i386)
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps.sh: missing packages: ${need[*]}" >&2
+  echo "Run it as root to install them." >&2
+  exit 1
+fi
+
 export DEBIAN_FRONTEND=noninteractive
 if [ $wine32 -eq 1 ]; then
   dpkg --add-architecture i386
-  need+=(wine wine32:i386)
 fi
 echo "Installing: ${need[*]}"
 apt-get update -q

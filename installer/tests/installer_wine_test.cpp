@@ -93,7 +93,7 @@ std::string FileVersion(const std::string& path)
 
 void ExpectInstalledFiles(const std::string& dir)
 {
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.txt", "Vantrel.exe", "uninstall.exe"}));
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.html", "Vantrel.exe", "uninstall.exe"}));
     ExpectBuildsBinaries(dir);
     EXPECT_EQ(FileVersion(dir + "\\Vantrel.exe"), RELEASE_VERSION);
     EXPECT_EQ(FileVersion(SetupPath()), RELEASE_VERSION);

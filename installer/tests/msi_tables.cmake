@@ -60,7 +60,7 @@ foreach(package IN LISTS PACKAGES)
   endforeach()
 
   # Files: component, directory, 64-bit attribute (256), size.
-  set(files "VantrelExe|VantrelProgram|INSTALLDIR|0|${VANTREL_EXE}" "UserGuideTxt|UserGuide|INSTALLDIR|0|${USER_GUIDE}"
+  set(files "VantrelExe|VantrelProgram|INSTALLDIR|0|${VANTREL_EXE}" "UserGuideHtml|UserGuide|INSTALLDIR|0|${USER_GUIDE}"
             "OstrimoDll|Provider|SystemFolder|0|${OSTRIMO_DLL}")
   if(arch STREQUAL "x64")
     list(APPEND files "Ostrimo64Dll|Provider64|System64Folder|256|${OSTRIMO64_DLL}")

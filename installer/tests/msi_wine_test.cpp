@@ -196,7 +196,7 @@ void ResetDefaults()
 void ExpectInstalledFiles()
 {
     std::string dir = DefaultInstallDir();
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.txt", "Vantrel.exe"}));
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.html", "Vantrel.exe"}));
     ExpectBuildsBinaries(dir);
 }
 

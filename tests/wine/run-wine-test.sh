@@ -8,6 +8,9 @@ shift
 prefix=$(mktemp -d "$session/prefix.XXXXXX")
 cp -a "$session/template-${WINE_PREFIX_ARCH:-win32}/." "$prefix/"
 export WINEPREFIX=$prefix WINEDEBUG=-all
+# Shortcuts stay inside the prefix: Wine's menu builder would copy them into the host's menus and
+# record that in the prefix's registry.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 DISPLAY=$(cat "$session/display")
 export DISPLAY
 wine "$exe" --gtest_color=no "$@" </dev/null >"$prefix/output.txt" 2>&1
