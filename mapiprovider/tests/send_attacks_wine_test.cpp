@@ -245,7 +245,7 @@ struct AttackCase {
     {"TEMP of 248 characters", kAnyPage, [](Attack* a) { LongTemp(a, 248, false); }},
     {"TEMP of 249 characters", kAnyPage, [](Attack* a) { LongTemp(a, 249, false); }},
     {"TEMP of 258 characters", kAnyPage, [](Attack* a) { LongTemp(a, 258, false); }},
-    // Wine's GetTempPathA already refuses a path of 259 characters and its backslash.
+    // Wine already refuses a temporary path of 259 characters and its backslash.
     {"TEMP of 259 characters", kAnyPage, [](Attack* a) { LongTemp(a, 259, false, "ostrimo TempPath Get False"); }},
 };
 
