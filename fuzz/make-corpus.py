@@ -119,6 +119,10 @@ SEEDS = {
         "nothing": bytes([0, 0, 0]),
         "by-address": hand_off(None, [(1, None, b"SMTP:a@b"), (1, b"", b"smtp:c@d"), (3, None, b"X400:e"),
                                       (2, b"", None)]),
+        "forged-lines": hand_off(b"Ann\r\nBcc: spy@evil.com", [(1, b"Bea\nCc: x"), (1, b"", b"SMTP:e@x\r\nTo: y"),
+                                                                 (3, b"\n\nDan")], b"Hi\nBcc: spy@evil.com", b"one\r\ntwo\n"),
+        "separator-in-names": hand_off(b"Ann, A", [(1, b"Smith, John", b"SMTP:john@x.com"), (2, b"Doe, Jane", None),
+                                                   (3, b"Roe, Rick", b"SMTP:a,b@x.com"), (3, b"x,y", b"SMTP:")]),
     },
     "path_split_fuzz": {
         "staged": SINGLE + text(b"C:\\TEMP\\\\ostrimotemp\\report.doc"),
@@ -139,6 +143,7 @@ SEEDS = {
         "superscript-port": SINGLE + b"\x00\x00" + text(b"COM\xb9.txt", b"") + b"\x01",
         "two-byte-port": CP932 + b"\x00\x00" + text(b"LPT\x81\x5c", b"") + b"\x03",
         "trail-backslash": CP932 + b"\x00\x00" + text(b"a." + TABLE, b""),
+        "trailing-dots-and-blanks": SINGLE + b"\x00\x00" + text(b"CON. .", b"C:\\src\\plain.txt. . "),
     },
     "numbered_name_fuzz": {
         "report": b"\x00\x00\x00\x00\x00" + text(b"C:", b"\\TEMP\\\\ostrimotemp\\", b"report", b".doc"),

@@ -1,5 +1,6 @@
 #include "vantrel.h"
 
+#include "ansi_code_page.h"
 #include "ansi_lead_bytes.h"
 #include "client_values.h"
 #include "library_search_path.h"
@@ -53,6 +54,32 @@ bool FindLibraryPath(char (&libraryPath)[MAX_PATH])
     char* filePart = nullptr; // not used
     const DWORD result = SearchPathA(searchPath, "ostrimo.dll", nullptr, MAX_PATH, libraryPath, &filePart);
     return result != 0 && result < MAX_PATH;
+}
+
+// A folder the code page cannot spell reaches the 8-bit calls as its best-fit look-alike ("C:\Omega"
+// for a folder named with an omega), which names a program or library that any user may plant
+// there: the program's own path, and the system folder that the library is searched in beside its
+// folder, must be spelled exactly.
+bool SpelledExactly(const wchar_t* wide, DWORD wideLength, const char* ansi, DWORD ansiLength)
+{
+    if (wideLength == 0 || wideLength >= MAX_PATH || ansiLength == 0 || ansiLength >= MAX_PATH)
+        return false;
+    LeadByteTable leads;
+    CodePage page;
+    LoadAnsiCodePage(&page, &leads);
+    char exact[MAX_PATH];
+    return SpellTextExactly(&page, reinterpret_cast<const char16_t*>(wide), exact, sizeof exact) &&
+           strcmp(exact, ansi) == 0;
+}
+
+bool OwnPathsSpelledExactly()
+{
+    wchar_t wide[MAX_PATH];
+    char ansi[MAX_PATH];
+    if (!SpelledExactly(wide, GetModuleFileNameW(nullptr, wide, MAX_PATH), ansi,
+                        GetModuleFileNameA(nullptr, ansi, MAX_PATH)))
+        return false;
+    return SpelledExactly(wide, GetSystemDirectoryW(wide, MAX_PATH), ansi, GetSystemDirectoryA(ansi, MAX_PATH));
 }
 
 // Argument 0 of the command line, or for an empty line the running program's own file name.
@@ -112,8 +139,8 @@ void RegisterClient()
 
     // Every input is found and measured before the registry is touched, so that one that does not
     // fit leaves it as it was.
-    bool ok = FindLibraryPath(libraryPath) && FindOwnProgramPath(moduleName, &programPath) &&
-              ProgramPathFitsClientValues(programPath.length);
+    bool ok = OwnPathsSpelledExactly() && FindLibraryPath(libraryPath) &&
+              FindOwnProgramPath(moduleName, &programPath) && ProgramPathFitsClientValues(programPath.length);
     if (ok) {
         HKEY mailClients = nullptr;
         ok = RegOpenKeyExA(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, 0, KEY_READ, &mailClients) == ERROR_SUCCESS;

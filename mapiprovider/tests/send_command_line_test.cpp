@@ -113,6 +113,52 @@ TEST(SendCommandLine, RefusesALineLongerThanTheProcessLimit)
     EXPECT_EQ(LiveAllocations(), 0u);
 }
 
+// Under a double-byte code page the platform's count is of characters: a line of far more bytes than
+// the limit is built while its characters and the NUL fit, and refused one character later.
+TEST(SendCommandLine, CountsADoubleByteLineInCharacters)
+{
+    LeadByteTable cp932;
+    FillCodePage932LeadBytes(&cp932);
+    const std::string fixed = "C:\\M\\corvenu.exe /send:"; // 23 characters
+    const size_t perOption = 11; // " /attach:\"\"" around each path
+    const struct {
+        const char* what;
+        size_t characters; // of the line, without the NUL
+        SendLineOutcome outcome;
+    } cases[] = {
+        {"exactly at the limit", 32766, SendLineOutcome::Built},
+        {"one character more", 32767, SendLineOutcome::TooLong},
+    };
+    for (const auto& c : cases) {
+        // 200 attachments of double-byte characters ("\x93\xFA"), the last one filled up with ASCII.
+        const size_t attachments = 200;
+        const size_t left = c.characters - fixed.size() - attachments * perOption;
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < attachments; ++i) {
+            std::string path;
+            for (size_t n = 0; n < left / attachments; ++n)
+                path += "\x93\xFA";
+            paths.push_back(path);
+        }
+        paths.back().append(left % attachments, 'q');
+        std::vector<char*> staged;
+        for (std::string& p : paths)
+            staged.push_back(&p[0]);
+        char* line = nullptr;
+        EXPECT_EQ(BuildSendCommandLine("C:\\M", nullptr, staged.data(), attachments, &line, &cp932), c.outcome) << c.what;
+        if (c.outcome == SendLineOutcome::Built) {
+            ASSERT_NE(line, nullptr);
+            EXPECT_GT(strlen(line), 2 * 30000u) << "the bytes are far beyond the limit";
+        } else {
+            EXPECT_EQ(line, nullptr);
+        }
+        FreeBytes(line);
+        // Read byte by byte the same line is far too long.
+        EXPECT_EQ(BuildSendCommandLine("C:\\M", nullptr, staged.data(), attachments, &line), SendLineOutcome::TooLong);
+    }
+    EXPECT_EQ(LiveAllocations(), 0u);
+}
+
 TEST(SendCommandLine, NoMemoryIsToldApartFromTooLong)
 {
     char* staged[] = {const_cast<char*>("C:\\s\\a")};

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -394,6 +395,104 @@ TEST_F(UnicodeSend, NoMemoryLeavesNothingBehind)
         }
         EXPECT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS)) << RoadName(road);
         EXPECT_GT(failFrom, 10) << RoadName(road) << ": the conversions take blocks of their own";
+    }
+}
+
+// A source path far beyond MAX_PATH, in the long-path form: opened and copied by its Unicode path.
+TEST_F(UnicodeSend, ASourcePathOf300CharactersArrives)
+{
+    std::wstring folder = L"\\\\?\\" + Wide(room.sources);
+    while (folder.size() < 300 - 10)
+        CreateDirectoryW((folder += L"\\" + std::wstring(std::min<size_t>(100, 300 - 10 - folder.size()), L'd')).c_str(), nullptr);
+    const std::wstring path = folder + L"\\long.txt";
+    ASSERT_GE(path.size(), 300u);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "long", 4, &written, nullptr);
+    CloseHandle(file);
+    for (Road road : {Road::Wide, Road::Utf8}) {
+        Fields f;
+        f.subject = L"s";
+        f.files = {{path, L""}};
+        EXPECT_EQ(Send(road, f), static_cast<ULONG>(SUCCESS_SUCCESS)) << RoadName(road);
+        std::vector<BoxSeen> boxes = TakeBoxes();
+        EXPECT_TRUE(boxes.empty()) << RoadName(road) << ": " << (boxes.empty() ? "" : boxes[0].text);
+        std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
+        ASSERT_EQ(runs.size(), 1u) << RoadName(road);
+        ASSERT_EQ(runs[0].handed.size(), 2u) << runs[0].commandLine;
+        EXPECT_EQ(runs[0].handed[1].path, room.staging + (road == Road::Wide ? "\\long.txt" : "\\long(0).txt"));
+        EXPECT_EQ(runs[0].handed[1].content, "long") << RoadName(road);
+    }
+}
+
+// Counts whose arrays would run past the end of the address space: refused on every road before a
+// record is read, as the conversion of a Unicode message refuses them for want of memory.
+TEST_F(UnicodeSend, CountsWhoseArraysCannotExistAreRefusedOnEveryRoad)
+{
+    enum class Road3 { Ansi, Utf8, Wide };
+    const bool bits32 = sizeof(void*) == 4;
+    const struct {
+        const char* what;
+        bool files;
+        ULONG count;
+        bool atTheTop; // the records' pointer in the last record's room of the address space
+    } cases[] = {
+        {"0x7FFFFFFF recipients", false, 0x7FFFFFFF, false},
+        {"0xFFFFFFFF files", true, 0xFFFFFFFF, false},
+        {"two recipients at the top of the address space", false, 2, true},
+        {"two files at the top of the address space", true, 2, true},
+    };
+    for (const auto& c : cases) {
+        // On 64 bits any 32-bit count of records fits: then the count is the caller's promise.
+        if (!c.atTheTop && !bits32)
+            continue;
+        for (Road3 road : {Road3::Ansi, Road3::Utf8, Road3::Wide}) {
+            SCOPED_TRACE(std::string(c.what) + (road == Road3::Ansi ? ", ANSI" : road == Road3::Utf8 ? ", UTF-8" : ", wide"));
+            ULONG result = 0;
+            if (road == Road3::Wide) {
+                Fields f;
+                f.subject = L"s";
+                f.recips = {{MAPI_TO, L"Bea"}};
+                f.files = {{MakeSourceW(room, L"a.txt", "a"), L"a.txt"}};
+                OwnedMessageW m;
+                BuildWide(f, &m);
+                if (c.files) {
+                    m.message.nFileCount = c.count;
+                    if (c.atTheTop)
+                        m.message.lpFiles = reinterpret_cast<FileW*>(~static_cast<uintptr_t>(0) - sizeof(FileW) + 1);
+                } else {
+                    m.message.nRecipCount = c.count;
+                    if (c.atTheTop)
+                        m.message.lpRecips = reinterpret_cast<RecipW*>(~static_cast<uintptr_t>(0) - sizeof(RecipW) + 1);
+                }
+                SendMailW send = reinterpret_cast<SendMailW>(reinterpret_cast<void*>(OstrimoExport("MAPISendMailW")));
+                ASSERT_NE(send, nullptr);
+                result = send(0, 0, &m.message, 0, 0);
+            } else {
+                OwnedMessage m;
+                m.AddRecip(MAPI_TO, "Bea");
+                m.AddFile(MakeSource(room, "a.txt", "a").c_str(), "a.txt");
+                m.message.lpszSubject = m.Text("s");
+                m.Done();
+                if (road == Road3::Utf8)
+                    m.message.ulReserved = CP_UTF8;
+                if (c.files) {
+                    m.message.nFileCount = c.count;
+                    if (c.atTheTop)
+                        m.message.lpFiles = reinterpret_cast<MapiFileDesc*>(~static_cast<uintptr_t>(0) - sizeof(MapiFileDesc) + 1);
+                } else {
+                    m.message.nRecipCount = c.count;
+                    if (c.atTheTop)
+                        m.message.lpRecips = reinterpret_cast<MapiRecipDesc*>(~static_cast<uintptr_t>(0) - sizeof(MapiRecipDesc) + 1);
+                }
+                result = OstrimoSendMail()(0, 0, &m.message, 0, 0);
+            }
+            EXPECT_EQ(result, static_cast<ULONG>(MAPI_E_INSUFFICIENT_MEMORY));
+            EXPECT_TRUE(TakeBoxes().empty());
+            EXPECT_TRUE(TakeCorvenuRuns(room.corvenu).empty());
+            EXPECT_TRUE(NamesStartingWith(room.temp, "vtr").empty());
+        }
     }
 }
 

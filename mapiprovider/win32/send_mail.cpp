@@ -1,12 +1,14 @@
 // MAPISendMail: hands the caller's message to Corvenu and blocks the caller until Corvenu has ended.
 // Every step that could hand Corvenu less than the caller's message stops the send before Corvenu
 // starts, and the caller learns of it from the result.
+#include "ansi_code_page.h"
 #include "corvenu.h"
 #include "failure_messages.h"
 #include "locate_mail_client.h"
 #include "heap_bytes.h"
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
+#include "record_arrays.h"
 #include "send_command_line.h"
 #include "send_to_corvenu.h"
 #include "show_ostrimo_message.h"
@@ -44,6 +46,24 @@ bool RunCorvenu(const char* executable, char* commandLine)
     return true;
 }
 
+// The temporary folder as the code page spells it exactly, in a buffer of kPathCapacity bytes. A
+// best-fit spelling ("Omega" for a profile named with an omega) names another user's folder, which
+// may exist: the folder's short form stands in for a name the page lacks, and without one of those
+// the send stops before anything is written.
+bool GetExactTempDir(const CodePage* page, char* tempDir)
+{
+    wchar_t wide[kPathCapacity];
+    const DWORD length = GetTempPathW(kPathCapacity, wide);
+    if (length == 0 || length >= kPathCapacity)
+        return false;
+    if (SpellTextExactly(page, reinterpret_cast<const char16_t*>(wide), tempDir, kPathCapacity))
+        return true;
+    wchar_t shortForm[kPathCapacity];
+    const DWORD shortLength = GetShortPathNameW(wide, shortForm, kPathCapacity);
+    return shortLength != 0 && shortLength < kPathCapacity &&
+           SpellTextExactly(page, reinterpret_cast<const char16_t*>(shortForm), tempDir, kPathCapacity);
+}
+
 void RemoveStagedCopies(char* const* stagedPaths, uint32_t count)
 {
     for (uint32_t i = 0; stagedPaths != nullptr && i < count; ++i)
@@ -58,6 +78,8 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
     // No message, or a count of recipients with no records behind it: nothing to hand over.
     if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr))
         return MAPI_E_FAILURE;
+    if (!MessageArraysFit(lpMessage))
+        return MAPI_E_INSUFFICIENT_MEMORY; // as a conversion of the message would find
     if (lpMessage->ulReserved == kUtf8CodePage)
         return SendUtf8Message(lpMessage);
     return SendToCorvenu(lpMessage, nullptr);
@@ -79,16 +101,16 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
     char** stagedPaths = nullptr;
     char* commandLine = nullptr;
     char tempDir[kPathCapacity];
+    LeadByteTable leadBytes;
+    CodePage page;
+    LoadAnsiCodePage(&page, &leadBytes);
 
     executable = BuildClientExecutable(folder);
     if (executable == nullptr) {
         result = MAPI_E_INSUFFICIENT_MEMORY;
-    } else {
-        DWORD tempLength = GetTempPathA(sizeof tempDir, tempDir);
-        if (tempLength == 0 || tempLength >= sizeof tempDir) {
-            ShowOstrimoMessage(OSTRIMO_TEMP_PATH_TEXT);
-            result = MAPI_E_FAILURE;
-        }
+    } else if (!GetExactTempDir(&page, tempDir)) {
+        ShowOstrimoMessage(OSTRIMO_TEMP_PATH_TEXT);
+        result = MAPI_E_FAILURE;
     }
     if (result == SUCCESS_SUCCESS)
         result = WriteHandOffFile(lpMessage, tempDir, &handOffPath);
@@ -96,7 +118,7 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
         result = StageAttachments(lpMessage, wideMessage, tempDir, &stagedPaths);
     if (result == SUCCESS_SUCCESS) {
         SendLineOutcome line =
-            BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount, &commandLine);
+            BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount, &commandLine, &leadBytes);
         if (line != SendLineOutcome::Built) {
             // Corvenu will never see the copies, so they do not stay either.
             RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);

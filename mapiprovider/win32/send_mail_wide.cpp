@@ -4,6 +4,7 @@
 #include "ansi_code_page.h"
 #include "corvenu_text.h"
 #include "message_conversion.h"
+#include "record_arrays.h"
 #include "send_to_corvenu.h"
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"
@@ -63,5 +64,7 @@ extern "C" uint32_t __stdcall MAPISendMailW(uintptr_t /*lhSession*/, uintptr_t /
     // The same contract as MAPISendMail's.
     if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr))
         return MAPI_E_FAILURE;
+    if (!MessageArraysFit(lpMessage))
+        return MAPI_E_INSUFFICIENT_MEMORY;
     return SendWide(lpMessage);
 }

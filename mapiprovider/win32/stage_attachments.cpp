@@ -65,8 +65,9 @@ const wchar_t* WideSourceOf(void* context, const char* path)
 bool SourceReadableW(void* context, const char* path)
 {
     const wchar_t* source = WideSourceOf(context, path);
-    // Bounded as the 8-bit calls bound a path, so that both roads find the same files.
-    if (source == nullptr || WideLength(reinterpret_cast<const char16_t*>(source)) >= kPathCapacity)
+    // The platform's own bound on a Unicode path, in the "\\?\" form or not: only the staged copy
+    // has to fit Corvenu's 8-bit limits.
+    if (source == nullptr || WideLength(reinterpret_cast<const char16_t*>(source)) > kWidePathLimit)
         return false;
     return Opened(CreateFileW(source, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
