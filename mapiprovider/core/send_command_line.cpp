@@ -25,7 +25,7 @@ size_t TextUnits(const char* text, const LeadByteTable* leadBytes)
 {
     size_t units = 0;
     for (const char* at = text; *at != '\0'; ++units)
-        at += StartsDoubleByte(leadBytes, at) ? 2 : 1;
+        at += FileNameCharWidth(leadBytes, at);
     return units;
 }
 

@@ -1,5 +1,6 @@
 #include "send_command_line.h"
 
+#include "code_page_932.h"
 #include "heap_bytes.h"
 #include "ostrimo_texts.h"
 #include "test_allocator.h"
