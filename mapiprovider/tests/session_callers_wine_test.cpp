@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <thread>
@@ -47,6 +48,24 @@ template <typename Function>
 Function Dispatched(const char* name)
 {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(FromDispatcher(name)));
+}
+
+// The rig's watcher thread allocates and holds handles for a moment while it reads the boxes of the
+// desktop, more often on a loaded machine: the least of a few samples is what the process keeps.
+size_t SettledHeapBytes()
+{
+    size_t least = ProcessHeapBytesInUse();
+    for (int i = 0; i < 5; ++i, Sleep(20))
+        least = std::min(least, ProcessHeapBytesInUse());
+    return least;
+}
+
+size_t SettledHandleCount()
+{
+    size_t least = CountOpenHandles();
+    for (int i = 0; i < 5; ++i, Sleep(20))
+        least = std::min(least, CountOpenHandles());
+    return least;
 }
 
 void ExpectNoBoxes(const char* what)
@@ -207,11 +226,11 @@ TEST_F(SessionCallers, AThousandLogonsAndLogoffsOnSeveralThreadsKeepNoHandleAndN
             EXPECT_TRUE(f.empty()) << f.size() << " logons or logoffs failed, the first with " << f.front();
     };
     onThreads(1); // what Wine sets up once per thread and per registry key
-    const size_t handlesBefore = CountOpenHandles();
-    const size_t heapBefore = ProcessHeapBytesInUse();
+    const size_t handlesBefore = SettledHandleCount();
+    const size_t heapBefore = SettledHeapBytes();
     onThreads(kRounds);
-    const size_t heapAfter = ProcessHeapBytesInUse();
-    EXPECT_EQ(CountOpenHandles(), handlesBefore);
+    const size_t heapAfter = SettledHeapBytes();
+    EXPECT_LE(SettledHandleCount(), handlesBefore);
     const size_t kHeapNoiseBytes = 1024;
     EXPECT_LE(heapAfter, heapBefore + kHeapNoiseBytes) << "grew by " << (heapAfter - heapBefore) << " bytes";
     ExpectNoBoxes("logons");
@@ -250,14 +269,15 @@ TEST_F(SessionCallers, TheDispatchersFreeAndOstrimosMeetOnTheSameBlocks)
     }
     // A thousand answers freed by the dispatcher keep no heap; then ostrimo frees one, once.
     char name[] = "Bea <bea@example.com>";
-    const size_t heapBefore = ProcessHeapBytesInUse();
+    const size_t heapBefore = SettledHeapBytes();
     for (int i = 0; i < 1000; ++i) {
         lpMapiRecipDesc answer = nullptr;
         ASSERT_EQ(resolve(0, 0, name, 0, 0, &answer), SUCCESS_SUCCESS);
         addresses.insert(answer);
         ASSERT_EQ(dispatcherFree(answer), SUCCESS_SUCCESS);
     }
-    EXPECT_LE(ProcessHeapBytesInUse(), heapBefore + 1024);
+    const size_t heapAfter = SettledHeapBytes();
+    EXPECT_LE(heapAfter, heapBefore + 1024) << "grew by " << (heapAfter - heapBefore) << " bytes";
     lpMapiRecipDesc answer = nullptr;
     ASSERT_EQ(resolve(0, 0, name, 0, 0, &answer), SUCCESS_SUCCESS);
     const bool reused = addresses.count(answer) != 0;
