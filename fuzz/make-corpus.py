@@ -193,6 +193,28 @@ SEEDS = {
         "overlong-and-surrogate": b"\xc0\xaf\xe0\x80\xaf\xed\xa0\x80",
         "truncated": b"x\xf0\x9f\x98",
     },
+    "recipient_name_fuzz": {
+        "address": SINGLE + text(b"bea@example.com"),
+        "smtp-prefix": SINGLE + text(b"smtp:bea@example.com"),
+        "display-and-address": SINGLE + text(b"\"Lind, Bea\" <bea@example.com>"),
+        "plain-name": SINGLE + text(b"Bea Lind"),
+        "empty": SINGLE + text(b""),
+        # 932: an "@" that is a trail byte; a lead byte before "<", which stands alone.
+        "cp932-trail-at": CP932 + text(b"a\x8c@b <x\x81@y>"),
+        "cp932-lead-before-bracket": CP932 + text(b"\x93\xfa\x81<bea@example.com>"),
+    },
+    "document_lists_fuzz": {
+        "two-files": SINGLE + b"\x00\x00" + text(b";", b"C:\\a.doc;C:\\b.xls", b"A.doc;B.xls"),
+        "empty-entries": SINGLE + b"\x00\x00" + text(b";", b";;C:\\a;;C:\\b;", b";A;;;B"),
+        "fewer-names": SINGLE + b"\x00\x00" + text(b";", b"C:\\a;C:\\b;C:\\c", b"A"),
+        "no-names": SINGLE + b"\x04\x00" + text(b";", b"C:\\a;C:\\b"),
+        "no-delimiter": SINGLE + b"\x01\x00" + text(b"C:\\a", b"A"),
+        "no-memory": SINGLE + b"\x00\xc1" + text(b";", b"C:\\a;C:\\b", b"A"),
+        "device-and-separators": SINGLE + b"\x00\x00" + text(b";", b"C:\\x\\CON;C:\\y", b"a:b|c;.."),
+        # 932: "|" as the trail byte of 0x83 0x7C; a lead byte before ";", which stands alone.
+        "cp932-trail-delimiter": CP932 + b"\x00\x00" + text(b"|", b"C:\\\x83\x7c.txt|C:\\b", b""),
+        "cp932-lead-before-delimiter": CP932 + b"\x00\x00" + text(b";", b"C:\\\x83;C:\\b", b"\x83;B"),
+    },
     "wide_staged_name_fuzz": {
         # Western: e-acute kept; a fullwidth quote best-fitted to '"'; an omega read back as 'O'.
         "western-look-alikes": b"\x00\x03" + b"\x00\x01\xe9\x00" + b"\x05\x01\x22\x00" + b"\x01\x01O\xcf"

@@ -1,5 +1,6 @@
 // ostrimo.dll as the Simple MAPI dispatcher sees it: its export table, its version block, its entry
-// point, and the eleven entry points that only say they are not implemented. Every export is called
+// point, the six entry points that only say they are not implemented, and the argument checks of
+// the others. Every export is called
 // through a pointer with the argument bytes measured, as a caller built against another compiler
 // would call it.
 #include "call_measuring_stack.h"
@@ -38,7 +39,7 @@ Arguments ArgumentsFor(const char* kinds, HWND window)
         if (*k == 'p') {
             a.sentinels.push_back(std::vector<unsigned char>(kSentinelBytes, 0xA5));
             a.values.push_back(reinterpret_cast<uintptr_t>(a.sentinels.back().data()));
-        } else if (*k == 'u' || *k == 'o') {
+        } else if (*k == 'u') {
             a.values.push_back(reinterpret_cast<uintptr_t>(window));
         } else {
             a.values.push_back(0x5EED0000u + static_cast<uintptr_t>(k - kinds));
@@ -154,12 +155,12 @@ TEST(EntryPoints, UnimplementedOnesShowTheirTextAndFailTouchingNothing)
     for (const auto& u : kUnimplementedEntryPoints) {
         FARPROC function = OstrimoExport(u.name);
         ASSERT_NE(function, nullptr) << u.name;
-        // A window in every ulUIParam: only MAPILogon may make it the owner.
+        // A window in every ulUIParam: none may make it the owner.
         Arguments args = ArgumentsFor(u.kinds, window);
         uint32_t removed = 0;
         uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(function), args.values.data(),
                                              static_cast<uint32_t>(args.values.size()), &removed);
-        EXPECT_EQ(result, 0xFFFFFFFFu) << u.name << ": expected 0xFFFFFFFF, got " << result;
+        EXPECT_EQ(result, u.result) << u.name << ": expected " << u.result << ", got " << result;
         EXPECT_EQ(removed, ArgumentBytesRemoved(static_cast<uint32_t>(args.values.size())))
             << u.name << ": argument bytes removed";
         EXPECT_TRUE(SentinelsUntouched(args)) << u.name << " wrote through a pointer argument";
@@ -168,22 +169,25 @@ TEST(EntryPoints, UnimplementedOnesShowTheirTextAndFailTouchingNothing)
         EXPECT_EQ(boxes[0].text, u.text) << u.name;
         EXPECT_EQ(boxes[0].caption, "") << u.name;
         EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"}) << u.name;
-        EXPECT_EQ(boxes[0].owner, strchr(u.kinds, 'o') != nullptr ? window : nullptr) << u.name;
+        EXPECT_EQ(boxes[0].owner, nullptr) << u.name;
         EXPECT_EQ(boxes[0].processId, GetCurrentProcessId()) << u.name;
     }
     DestroyWindow(window);
 }
 
-TEST(EntryPoints, NullArgumentsChangeNothing)
+// The implemented ones given nothing to work on: no box, the documented refusal, and their own
+// argument bytes removed. MAPISendDocuments with no paths opens a message, so it is not here.
+TEST(EntryPoints, NullArgumentsAreRefusedSilently)
 {
     const struct {
         const char* name;
         uint32_t count;
-        const char* text;
+        uint32_t result;
     } cases[] = {
-        {"MAPIFreeBuffer", 1, "Sorry! MAPIFreeBuffer Function not Impliment yet."},
-        {"MAPILogon", 6, "Sorry! MAPILogon Function not Impliment yet."}, // ulUIParam 0: no owner
-        {"MAPIResolveName", 6, "Sorry! MAPIResolveName Function not Impliment yet."},
+        {"MAPIFreeBuffer", 1, SUCCESS_SUCCESS},
+        {"MAPILogoff", 4, 19},       // MAPI_E_INVALID_SESSION: 0 is never a session
+        {"MAPILogon", 6, MAPI_E_FAILURE},
+        {"MAPIResolveName", 6, MAPI_E_FAILURE},
     };
     TakeBoxes();
     for (const auto& c : cases) {
@@ -191,13 +195,19 @@ TEST(EntryPoints, NullArgumentsChangeNothing)
         uint32_t removed = 0;
         uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(OstrimoExport(c.name)),
                                              zeros.data(), c.count, &removed);
-        EXPECT_EQ(result, 0xFFFFFFFFu) << c.name << " with null arguments: expected 0xFFFFFFFF, got " << result;
+        EXPECT_EQ(result, c.result) << c.name << " with null arguments: expected " << c.result << ", got " << result;
         EXPECT_EQ(removed, ArgumentBytesRemoved(c.count)) << c.name;
-        std::vector<BoxSeen> boxes = TakeBoxes();
-        ASSERT_EQ(boxes.size(), 1u) << c.name;
-        EXPECT_EQ(boxes[0].text, c.text);
-        EXPECT_EQ(boxes[0].owner, nullptr) << c.name;
+        EXPECT_TRUE(TakeBoxes().empty()) << c.name;
     }
+    // MAPISendDocuments refuses paths without a delimiter before anything is shown or started.
+    char paths[] = "C:\\nothing.txt";
+    uintptr_t args[] = {0, 0, reinterpret_cast<uintptr_t>(paths), 0, 0};
+    uint32_t removed = 0;
+    uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(OstrimoExport("MAPISendDocuments")), args, 5,
+                                         &removed);
+    EXPECT_EQ(result, static_cast<uint32_t>(MAPI_E_FAILURE)) << "MAPISendDocuments without a delimiter";
+    EXPECT_EQ(removed, ArgumentBytesRemoved(5));
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST(EntryPoints, UnimplementedOnesReturnOnlyOnceTheBoxIsClosed)

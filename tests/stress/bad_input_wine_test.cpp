@@ -495,8 +495,7 @@ ULONG CallWith(FARPROC f, const std::vector<ULONG_PTR>& a)
 
 enum class Pointers { Null, Forbidden, Junk };
 
-// Values: junk. Parent windows: junk too, since the ten that take one never show their box on it;
-// MAPILogon's (o) is its box's owner, so it is none.
+// Values: junk. Parent windows: junk too, since none of them shows its box on it.
 std::vector<ULONG_PTR> ArgumentsFor(const char* kinds, Pointers pointers)
 {
     std::vector<ULONG_PTR> a;
@@ -505,8 +504,6 @@ std::vector<ULONG_PTR> ArgumentsFor(const char* kinds, Pointers pointers)
             a.push_back(pointers == Pointers::Null        ? 0
                         : pointers == Pointers::Forbidden ? reinterpret_cast<ULONG_PTR>(ForbiddenPage() + 64)
                                                           : 0xDEADBEEF);
-        } else if (*k == 'o') {
-            a.push_back(0);
         } else {
             a.push_back(0xBAD00000u + static_cast<ULONG_PTR>(k - kinds));
         }
@@ -534,7 +531,7 @@ TEST(BadInput, UnimplementedEntryPointsLeavePointersUntouched)
             ULONG result = CallWith(f, arguments);
             FileTree after = SnapshotTree("C:\\", {});
             std::vector<BoxSeen> boxes = TakeBoxes();
-            EXPECT_EQ(result, 0xFFFFFFFFu) << u.name << " with " << kind.what << " pointers: got " << result;
+            EXPECT_EQ(result, u.result) << u.name << " with " << kind.what << " pointers: got " << result;
             EXPECT_FALSE(ForbiddenPageTouched()) << u.name << " touched a pointer";
             ASSERT_EQ(boxes.size(), 1u) << u.name << " with " << kind.what << " pointers";
             EXPECT_EQ(boxes[0].text, u.text);
