@@ -263,7 +263,7 @@ void ExpectAddRemoveEntry(const std::string& dir)
         {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "DisplayIcon", dir + "\\Vantrel.exe,0"},
         {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "InstallLocation", dir},
         {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "UninstallString", "\"" + dir + "\\uninstall.exe\""},
-        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "QuietUninstallString", "\"" + dir + "\\uninstall.exe\" /S"},
+        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "QuietUninstallString", "\"" + dir + "\\uninstall.exe\" /S _?=" + dir},
     });
     for (const char* name : {"NoModify", "NoRepair"}) {
         RegValue value = ReadValue(HKEY_LOCAL_MACHINE, kSetupUninstallKey, name);
@@ -652,7 +652,8 @@ TEST(SilentInstall, AcceptsFoldersWithSemicolonsAndLettersBeyondTheCodePage)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
 
     const std::wstring dir = L"C:\\Program Files\\\u03A9mega \u0416 Vantrel";
-    std::wstring line = L"\"" + std::wstring(SetupPath().begin(), SetupPath().end()) + L"\" /S /D=" + dir;
+    const std::string setupPath = SetupPath();
+    std::wstring line = L"\"" + std::wstring(setupPath.begin(), setupPath.end()) + L"\" /S /D=" + dir;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -714,7 +715,7 @@ TEST(SilentInstall, RefusesAPackageInstallation)
 // own folder; a reinstall before the restart keeps its new files.
 TEST(Uninstall, LibrariesInUseGoAtTheRestartUnlessReinstalled)
 {
-    std::string corvenu = FreshDir("corvenu");
+    std::string corvenu = FreshDir("corvenu-held");
     InstallCorvenu(corvenu);
     for (bool reinstall : {false, true}) {
         SCOPED_TRACE(reinstall ? "reinstalled before the restart" : "restarted");
