@@ -121,20 +121,20 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
   SetRegView default
 !macroend
 
-; The library at its real path: a 32-bit setup sees SysWOW64 as $SYSDIR, but a deletion scheduled for
-; the restart names the path as the system reads it then, and $SYSDIR would name System32's. A library
-; that a program holds is renamed first, so that only that name waits for the restart and a reinstall
-; before it writes a file that the schedule does not touch.
-!macro RemoveLibrary FOLDER
+; A file that a program holds (a library, or this uninstaller running in place) is renamed into FOLDER
+; first, so that only that name waits for the restart and a reinstall before it writes a file that the
+; schedule does not touch. Libraries go by their real paths: a 32-bit setup sees SysWOW64 as $SYSDIR,
+; but a deletion scheduled for the restart names the path as the system reads it then.
+!macro RemoveHeld FILE FOLDER
   ClearErrors
-  Delete "${FOLDER}\ostrimo.dll"
+  Delete "${FILE}"
   ${If} ${Errors}
     ClearErrors
     GetTempFileName $0 "${FOLDER}"
     Delete $0
-    Rename "${FOLDER}\ostrimo.dll" $0
+    Rename "${FILE}" $0
     ${If} ${Errors}
-      Delete /REBOOTOK "${FOLDER}\ostrimo.dll"
+      Delete /REBOOTOK "${FILE}"
     ${Else}
       Delete /REBOOTOK $0
     ${EndIf}
@@ -364,15 +364,15 @@ Section "Uninstall"
   Delete /REBOOTOK "$INSTDIR\Vantrel.exe"
   ${If} ${RunningX64}
     ${DisableX64FSRedirection}
-    !insertmacro RemoveLibrary "$WINDIR\SysWOW64"
-    !insertmacro RemoveLibrary "$WINDIR\System32"
+    !insertmacro RemoveHeld "$WINDIR\SysWOW64\ostrimo.dll" "$WINDIR\SysWOW64"
+    !insertmacro RemoveHeld "$WINDIR\System32\ostrimo.dll" "$WINDIR\System32"
     ${EnableX64FSRedirection}
   ${Else}
-    !insertmacro RemoveLibrary "$SYSDIR"
+    !insertmacro RemoveHeld "$SYSDIR\ostrimo.dll" "$SYSDIR"
   ${EndIf}
   Delete "$INSTDIR\USER-GUIDE.txt"
   Delete "$INSTDIR\Vantrel-DefaultAppAssociations.xml"
-  Delete /REBOOTOK "$INSTDIR\uninstall.exe"
+  !insertmacro RemoveHeld "$INSTDIR\uninstall.exe" "$TEMP"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ; Last, and never with /r: the folder goes only when nothing of the user's is left in it.
   RMDir /REBOOTOK "$INSTDIR"

@@ -579,7 +579,7 @@ TEST(Uninstall, QuietUninstallStringWaitsAndReportsTheOutcome)
     InstallSilentlyWithDefaultMail();
     RunResult run = RunQuietUninstall();
     EXPECT_EQ(run.exitCode, 0u);
-    // When it returns, everything is gone but the uninstaller itself, which waits for the restart.
+    // When it returns, everything is gone but the running uninstaller, which waits for the restart.
     for (REGSAM view : Views())
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey, view)) << ViewName(view);
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
@@ -748,7 +748,12 @@ TEST(Uninstall, LibrariesInUseGoAtTheRestartUnlessReinstalled)
             InstallSilentlyWithDefaultMail();
         Restart();
         if (reinstall) {
+            // The libraries of the reinstall stay. Its uninstall.exe does not: Wine cannot rename the
+            // running uninstaller, so the earlier one's deletion by name takes the new file.
             ExpectBuildsBinaries(kInstallDir);
+            CopyInto(SetupPath(), kInstallDir + "\\uninstall.exe");
+            RemoveTree(kInstallDir);
+            RunSetup("/S /D=" + kInstallDir);
             EXPECT_EQ(RunQuietUninstall().exitCode, 0u);
             Restart();
         }
