@@ -3,8 +3,9 @@
 // starts, and the caller learns of it from the result.
 #include "corvenu.h"
 #include "failure_messages.h"
-#include "locate_mail_client.h"
 #include "heap_bytes.h"
+#include "locate_mail_client.h"
+#include "ostrimo_exports.h"
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
 #include "send_command_line.h"

@@ -4,6 +4,7 @@
 #include "ansi_code_page.h"
 #include "corvenu_text.h"
 #include "message_conversion.h"
+#include "ostrimo_exports.h"
 #include "send_to_corvenu.h"
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"

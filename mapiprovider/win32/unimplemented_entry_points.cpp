@@ -1,5 +1,6 @@
 // The eleven Simple MAPI entry points ostrimo does not implement: each tells the user so and fails.
 // No parameter is read (MAPILogon's window aside) and no out-parameter is written.
+#include "ostrimo_exports.h"
 #include "ostrimo_texts.h"
 #include "show_ostrimo_message.h"
 #include "simple_mapi.h"
