@@ -32,6 +32,3 @@ enum class SendLineOutcome {
 // stagedCount paths.
 SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
                                      uint32_t stagedCount, char** line);
-// The same line, or null for either failure.
-char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                           uint32_t stagedCount);

@@ -9,7 +9,8 @@
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
 #include "send_command_line.h"
-#include "send_to_corvenu.h"
+#include "send_mail.h"
+#include "send_mail_wide.h"
 #include "show_ostrimo_message.h"
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"
@@ -20,6 +21,8 @@
 #include <windows.h>
 
 #include <stdint.h>
+
+#include <memory>
 
 namespace {
 
@@ -53,6 +56,17 @@ bool RunCorvenu(const char* executable, char* commandLine)
     return true;
 }
 
+// Blocks from AllocBytes, and the hand-off file with its path: each goes on every way out.
+typedef std::unique_ptr<char, void (*)(void*)> Bytes;
+typedef std::unique_ptr<char, void (*)(char*)> HandOffFile;
+
+// Corvenu has ended, or will never be started to read it.
+void RemoveHandOffFile(char* path)
+{
+    (void)DeleteFileA(path);
+    FreeBytes(path);
+}
+
 void RemoveStagedCopies(char* const* stagedPaths, uint32_t count)
 {
     for (uint32_t i = 0; stagedPaths != nullptr && i < count; ++i)
@@ -74,59 +88,45 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
 
 uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMessage)
 {
-    char* folder = nullptr;
+    char* located = nullptr;
     unsigned long folderBytes = 0;
-    LocateOutcome outcome = LocateMailClient(&folder, &folderBytes);
+    LocateOutcome outcome = LocateMailClient(&located, &folderBytes);
     if (outcome != LocateOutcome::Found) {
         ShowOstrimoMessage(LocateFailureText(outcome));
         return MAPI_E_FAILURE;
     }
-
-    uint32_t result = SUCCESS_SUCCESS;
-    char* executable = nullptr;
-    char* handOffPath = nullptr;
-    char** stagedPaths = nullptr;
-    char* commandLine = nullptr;
+    Bytes folder(located, FreeBytes);
+    Bytes executable(BuildClientExecutable(folder.get()), FreeBytes);
+    if (executable == nullptr)
+        return MAPI_E_INSUFFICIENT_MEMORY;
     char tempDir[kPathCapacity];
-
-    executable = BuildClientExecutable(folder);
-    if (executable == nullptr) {
-        result = MAPI_E_INSUFFICIENT_MEMORY;
-    } else {
-        DWORD tempLength = GetTempPathA(sizeof tempDir, tempDir);
-        if (tempLength == 0 || tempLength >= sizeof tempDir) {
-            ShowOstrimoMessage(OSTRIMO_TEMP_PATH_TEXT);
-            result = MAPI_E_FAILURE;
-        }
+    DWORD tempLength = GetTempPathA(sizeof tempDir, tempDir);
+    if (tempLength == 0 || tempLength >= sizeof tempDir) {
+        ShowOstrimoMessage(OSTRIMO_TEMP_PATH_TEXT);
+        return MAPI_E_FAILURE;
     }
-    if (result == SUCCESS_SUCCESS)
-        result = WriteHandOffFile(lpMessage, tempDir, &handOffPath);
+
+    char* written = nullptr;
+    uint32_t result = WriteHandOffFile(lpMessage, tempDir, &written);
+    HandOffFile handOff(written, RemoveHandOffFile);
+    char** stagedPaths = nullptr;
     if (result == SUCCESS_SUCCESS)
         result = StageAttachments(lpMessage, wideMessage, tempDir, &stagedPaths);
-    if (result == SUCCESS_SUCCESS) {
-        SendLineOutcome line =
-            BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount, &commandLine);
-        if (line != SendLineOutcome::Built) {
-            // Corvenu will never see the copies, so they do not stay either.
-            RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
-            result = MAPI_E_INSUFFICIENT_MEMORY;
-            if (line == SendLineOutcome::TooLong) {
-                ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
-                result = MAPI_E_TOO_MANY_FILES;
-            }
-        }
-    }
+    if (result != SUCCESS_SUCCESS)
+        return result;
+    char* built = nullptr;
+    SendLineOutcome line = BuildSendCommandLine(folder.get(), handOff.get(), stagedPaths, lpMessage->nFileCount, &built);
+    Bytes commandLine(built, FreeBytes);
+    // Corvenu will never see the copies, so they do not stay either.
+    if (line != SendLineOutcome::Built)
+        RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
     // The paths are no longer needed apart: the command line holds them.
     FreeStagedPaths(stagedPaths, lpMessage->nFileCount);
-    if (result == SUCCESS_SUCCESS && !RunCorvenu(executable, commandLine))
-        result = MAPI_E_FAILURE;
-
-    if (handOffPath != nullptr) {
-        (void)DeleteFileA(handOffPath);
-        FreeBytes(handOffPath);
+    if (line == SendLineOutcome::TooLong) {
+        ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
+        return MAPI_E_TOO_MANY_FILES;
     }
-    FreeBytes(commandLine);
-    FreeBytes(executable);
-    FreeBytes(folder);
-    return result;
+    if (line != SendLineOutcome::Built)
+        return MAPI_E_INSUFFICIENT_MEMORY;
+    return RunCorvenu(executable.get(), commandLine.get()) ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
 }
