@@ -56,16 +56,21 @@ bool RunCorvenu(const char* executable, char* commandLine)
     return true;
 }
 
-// Blocks from AllocBytes, and the hand-off file with its path: each goes on every way out.
-typedef std::unique_ptr<char, void (*)(void*)> Bytes;
-typedef std::unique_ptr<char, void (*)(char*)> HandOffFile;
-
-// Corvenu has ended, or will never be started to read it.
-void RemoveHandOffFile(char* path)
-{
-    (void)DeleteFileA(path);
-    FreeBytes(path);
-}
+// Blocks from AllocBytes, and the hand-off file with its path: each goes on every way out, when
+// Corvenu has ended or will never be started to read it. Deleters without state, so that no
+// function's address is stored in the image.
+struct FreeBlock {
+    void operator()(char* block) const { FreeBytes(block); }
+};
+struct RemoveHandOffFile {
+    void operator()(char* path) const
+    {
+        (void)DeleteFileA(path);
+        FreeBytes(path);
+    }
+};
+typedef std::unique_ptr<char, FreeBlock> Bytes;
+typedef std::unique_ptr<char, RemoveHandOffFile> HandOffFile;
 
 void RemoveStagedCopies(char* const* stagedPaths, uint32_t count)
 {
@@ -95,8 +100,8 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
         ShowOstrimoMessage(LocateFailureText(outcome));
         return MAPI_E_FAILURE;
     }
-    Bytes folder(located, FreeBytes);
-    Bytes executable(BuildClientExecutable(folder.get()), FreeBytes);
+    Bytes folder(located);
+    Bytes executable(BuildClientExecutable(folder.get()));
     if (executable == nullptr)
         return MAPI_E_INSUFFICIENT_MEMORY;
     char tempDir[kPathCapacity];
@@ -108,7 +113,7 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
 
     char* written = nullptr;
     uint32_t result = WriteHandOffFile(lpMessage, tempDir, &written);
-    HandOffFile handOff(written, RemoveHandOffFile);
+    HandOffFile handOff(written);
     char** stagedPaths = nullptr;
     if (result == SUCCESS_SUCCESS)
         result = StageAttachments(lpMessage, wideMessage, tempDir, &stagedPaths);
@@ -116,7 +121,7 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
         return result;
     char* built = nullptr;
     SendLineOutcome line = BuildSendCommandLine(folder.get(), handOff.get(), stagedPaths, lpMessage->nFileCount, &built);
-    Bytes commandLine(built, FreeBytes);
+    Bytes commandLine(built);
     // Corvenu will never see the copies, so they do not stay either.
     if (line != SendLineOutcome::Built)
         RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
