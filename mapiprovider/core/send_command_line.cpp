@@ -75,11 +75,3 @@ SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* hand
     *built = line;
     return SendLineOutcome::Built;
 }
-
-char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                           uint32_t stagedCount)
-{
-    char* line = nullptr;
-    (void)BuildSendCommandLine(installFolder, handOffPath, stagedPaths, stagedCount, &line);
-    return line;
-}

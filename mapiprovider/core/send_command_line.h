@@ -34,6 +34,3 @@ enum class SendLineOutcome {
 // is one.
 SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
                                      uint32_t stagedCount, char** line, const LeadByteTable* leadBytes = nullptr);
-// The same line, or null for either failure.
-char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                           uint32_t stagedCount);

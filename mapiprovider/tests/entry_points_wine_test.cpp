@@ -16,6 +16,7 @@
 #include <string.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,38 +24,19 @@ namespace {
 const DWORD kVersion[] = {OSTRIMO_VERSION_PARTS};
 static_assert(sizeof kVersion / sizeof kVersion[0] == 4, "a version block holds four parts");
 
+// Behind every pointer argument: a block that must come back untouched.
 const size_t kSentinelBytes = 64;
 
-struct Arguments {
-    std::vector<uintptr_t> values;
-    std::vector<std::vector<unsigned char>> sentinels;
-};
-
-// A pointer points to a sentinel block that must come back untouched; every parent window is window.
-Arguments ArgumentsFor(const char* kinds, HWND window)
+uintptr_t AddressOf(const std::vector<unsigned char>& sentinel)
 {
-    Arguments a;
-    a.sentinels.reserve(strlen(kinds));
-    for (const char* k = kinds; *k != '\0'; ++k) {
-        if (*k == 'p') {
-            a.sentinels.push_back(std::vector<unsigned char>(kSentinelBytes, 0xA5));
-            a.values.push_back(reinterpret_cast<uintptr_t>(a.sentinels.back().data()));
-        } else if (*k == 'u') {
-            a.values.push_back(reinterpret_cast<uintptr_t>(window));
-        } else {
-            a.values.push_back(0x5EED0000u + static_cast<uintptr_t>(k - kinds));
-        }
-    }
-    return a;
+    return reinterpret_cast<uintptr_t>(sentinel.data());
 }
 
-bool SentinelsUntouched(const Arguments& a)
+bool SentinelUntouched(const std::vector<unsigned char>& sentinel)
 {
-    for (const auto& s : a.sentinels) {
-        for (unsigned char b : s) {
-            if (b != 0xA5)
-                return false;
-        }
+    for (unsigned char b : sentinel) {
+        if (b != 0xA5)
+            return false;
     }
     return true;
 }
@@ -151,19 +133,21 @@ TEST(EntryPoints, UnimplementedOnesShowTheirTextAndFailTouchingNothing)
 {
     HWND window = MakeWindow();
     ASSERT_NE(window, nullptr);
+    const uintptr_t w = reinterpret_cast<uintptr_t>(window);
     TakeBoxes();
     for (const auto& u : kUnimplementedEntryPoints) {
         FARPROC function = OstrimoExport(u.name);
         ASSERT_NE(function, nullptr) << u.name;
         // A window in every ulUIParam: none may make it the owner.
-        Arguments args = ArgumentsFor(u.kinds, window);
+        std::vector<unsigned char> sentinel(kSentinelBytes, 0xA5);
+        std::vector<uintptr_t> args = ArgumentsFor(u.kinds, {AddressOf(sentinel), w, 0x5EED0000u});
         uint32_t removed = 0;
-        uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(function), args.values.data(),
-                                             static_cast<uint32_t>(args.values.size()), &removed);
+        uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(function), args.data(),
+                                             static_cast<uint32_t>(args.size()), &removed);
         EXPECT_EQ(result, u.result) << u.name << ": expected " << u.result << ", got " << result;
-        EXPECT_EQ(removed, ArgumentBytesRemoved(static_cast<uint32_t>(args.values.size())))
+        EXPECT_EQ(removed, ArgumentBytesRemoved(static_cast<uint32_t>(args.size())))
             << u.name << ": argument bytes removed";
-        EXPECT_TRUE(SentinelsUntouched(args)) << u.name << " wrote through a pointer argument";
+        EXPECT_TRUE(SentinelUntouched(sentinel)) << u.name << " wrote through a pointer argument";
         std::vector<BoxSeen> boxes = TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u) << u.name;
         EXPECT_EQ(boxes[0].text, u.text) << u.name;
@@ -214,13 +198,14 @@ TEST(EntryPoints, UnimplementedOnesReturnOnlyOnceTheBoxIsClosed)
 {
     TakeBoxes();
     for (const auto& u : kUnimplementedEntryPoints) {
-        Arguments args = ArgumentsFor(u.kinds, nullptr);
+        std::vector<unsigned char> sentinel(kSentinelBytes, 0xA5);
+        std::vector<uintptr_t> args = ArgumentsFor(u.kinds, {AddressOf(sentinel), 0, 0x5EED0000u});
         const void* function = reinterpret_cast<const void*>(OstrimoExport(u.name));
         SetBoxesClosed(false);
         volatile LONG returned = 0;
         std::thread caller([&] {
             uint32_t removed = 0;
-            CallMeasuringStack(function, args.values.data(), static_cast<uint32_t>(args.values.size()), &removed);
+            CallMeasuringStack(function, args.data(), static_cast<uint32_t>(args.size()), &removed);
             InterlockedExchange(&returned, 1);
         });
         size_t seen = WaitForBoxes(1, 30000).size();

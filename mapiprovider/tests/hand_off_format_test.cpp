@@ -167,7 +167,7 @@ TEST(HandOffFormat, ARecordWithoutANameIsWrittenByItsAddress)
         {kNull, " SMTP:ann", " SMTP:ann"},
         {kNull, "X400:c=de", "X400:c=de"}, // another type stays: it is what the caller gave
         {kNull, "", ""},
-        {kNull, kNull, ""}, // neither: the empty entry, as before
+        {kNull, kNull, ""}, // neither: the empty entry too
         {"", kNull, ""},
         {"Ann", "SMTP:other@example.com", "Ann"}, // a name wins; the address is not read
         {" ", "ann@example.com", " "},

@@ -2,22 +2,13 @@
 
 #include "code_page_932.h"
 #include "heap_bytes.h"
-#include "ostrimo_texts.h"
+#include "send_command_line_or_null.h"
 #include "test_allocator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-TEST(SendOptions, LengthsMatchTheTexts)
-{
-    EXPECT_EQ(kFileOptionLength, 6u);
-    EXPECT_EQ(kAttachOptionLength, 8u);
-    EXPECT_EQ(kSendOptionLength, 6u);
-    EXPECT_EQ(kExecutableSuffixLength, strlen("\\corvenu.exe"));
-    EXPECT_STREQ(OSTRIMO_CAPTION, "");
-}
 
 TEST(SendCommandLine, AssemblesThePiecesInOrder)
 {
@@ -62,10 +53,11 @@ TEST(SendCommandLine, GivesNullWhenNoMemory)
 }
 
 // CreateProcess takes 32767 characters with the NUL: a line of 32766 bytes is built, one byte more is
-// refused before any memory is taken, however the length is made up.
+// refused before any memory is taken, however the length is made up. At the bound every length the
+// line is sized from counts: the limit, the program's suffix and each option (/send: and /attach:
+// below, /file: with the hand-off path); one of them a byte off turns Built into TooLong or NoMemory.
 TEST(SendCommandLine, RefusesALineLongerThanTheProcessLimit)
 {
-    EXPECT_EQ(kCommandLineLimit, 32767u);
     const std::string fixed = "C:\\M\\corvenu.exe /send:"; // 23 bytes
     const struct {
         const char* what;

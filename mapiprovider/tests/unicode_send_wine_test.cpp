@@ -1,7 +1,7 @@
 // Unicode sends as programs make them, through the platform's mapi32.dll: MAPISendMailW, which the
 // dispatcher hands to ostrimo's own, and MAPISendMail with UTF-8 texts. Run under code page 1252 and
 // under 932. Corvenu, an ANSI program, must receive every attachment whatever its name, the texts in
-// its code page without look-alikes, and the ANSI road's bytes exactly as before.
+// its code page without look-alikes, and an ANSI caller its bytes unconverted.
 #include "send_fixture.h"
 
 #include "rig.h"
@@ -9,44 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Microsoft's layout of the Unicode records, which the toolchain's <mapi.h> lacks: declared here
-// apart from the library's own declaration, so that the two are checked against each other.
-struct FileW {
-    ULONG ulReserved;
-    ULONG flFlags;
-    ULONG nPosition;
-    PWSTR lpszPathName;
-    PWSTR lpszFileName;
-    PVOID lpFileType;
-};
-struct RecipW {
-    ULONG ulReserved;
-    ULONG ulRecipClass;
-    PWSTR lpszName;
-    PWSTR lpszAddress;
-    ULONG ulEIDSize;
-    PVOID lpEntryID;
-};
-struct MessageW {
-    ULONG ulReserved;
-    PWSTR lpszSubject;
-    PWSTR lpszNoteText;
-    PWSTR lpszMessageType;
-    PWSTR lpszDateReceived;
-    PWSTR lpszConversationID;
-    FLAGS flFlags;
-    RecipW* lpOriginator;
-    ULONG nRecipCount;
-    RecipW* lpRecips;
-    ULONG nFileCount;
-    FileW* lpFiles;
-};
 typedef ULONG(WINAPI* SendMailW)(LHANDLE, ULONG_PTR, MessageW*, FLAGS, ULONG);
 
 // One message in plain values; laid out as a Unicode message or as a UTF-8 one.
@@ -71,33 +38,16 @@ std::wstring Wide(const std::string& ascii)
     return std::wstring(ascii.begin(), ascii.end());
 }
 
-struct OwnedMessageW {
-    MessageW message = {};
-    RecipW originator = {};
-    std::vector<RecipW> recips;
-    std::vector<FileW> files;
-    std::deque<std::wstring> texts;
-    PWSTR Text(const std::wstring& text)
-    {
-        texts.push_back(text);
-        return &texts.back()[0];
-    }
-};
-
 void BuildWide(const Fields& f, OwnedMessageW* m)
 {
-    m->originator = {0, MAPI_ORIG, m->Text(f.originator), nullptr, 0, nullptr};
+    m->SetOriginator(f.originator.c_str());
     for (const auto& r : f.recips)
-        m->recips.push_back({0, r.first, m->Text(r.second), m->Text(L"SMTP:never@read"), 0, nullptr});
+        m->AddRecip(r.first, r.second.c_str(), L"SMTP:never@read");
     for (const auto& file : f.files)
-        m->files.push_back({0, 0, 0xFFFFFFFF, m->Text(file.first), file.second.empty() ? nullptr : m->Text(file.second), nullptr});
+        m->AddFile(file.first.c_str(), file.second.empty() ? nullptr : file.second.c_str());
     m->message.lpszSubject = m->Text(f.subject);
     m->message.lpszNoteText = m->Text(f.body);
-    m->message.lpOriginator = &m->originator;
-    m->message.nRecipCount = static_cast<ULONG>(m->recips.size());
-    m->message.lpRecips = m->recips.data();
-    m->message.nFileCount = static_cast<ULONG>(m->files.size());
-    m->message.lpFiles = m->files.data();
+    m->Done();
 }
 
 void BuildUtf8(const Fields& f, OwnedMessage* m)
@@ -311,8 +261,9 @@ TEST_F(UnicodeSend, Utf8CallerWithAnsiNamesAndInvalidSequences)
     EXPECT_EQ(runs[0].handed[2].content, "utf-8 path");
 }
 
-// Without CP_UTF8 the bytes are ANSI, even where they would read as UTF-8: today's road exactly.
-TEST_F(UnicodeSend, AnsiCallerStillGetsTodaysBytes)
+// Without CP_UTF8 the bytes are ANSI, even where they would read as UTF-8: the ANSI road hands
+// them to Corvenu unconverted.
+TEST_F(UnicodeSend, AnsiCallerGetsItsBytesUnconverted)
 {
     for (ULONG reserved : {0ul, 1252ul, 65000ul}) {
         room = PrepareMailRoom("unicode");

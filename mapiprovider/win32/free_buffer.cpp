@@ -4,6 +4,7 @@
 
 #include "block_table.h"
 #include "checked_size.h"
+#include "ostrimo_exports.h"
 #include "simple_mapi.h"
 
 #include <windows.h>

@@ -4,6 +4,7 @@
 #include "failure_messages.h"
 #include "heap_bytes.h"
 #include "locate_mail_client.h"
+#include "ostrimo_exports.h"
 #include "session_table.h"
 #include "show_ostrimo_message.h"
 #include "simple_mapi.h"

@@ -3,6 +3,7 @@
 // answer is one block that MAPIFreeBuffer, ostrimo's or the dispatcher's, frees in one call.
 #include "ansi_lead_bytes.h"
 #include "mapi_blocks.h"
+#include "ostrimo_exports.h"
 #include "recipient_name.h"
 #include "simple_mapi.h"
 

@@ -3,7 +3,8 @@
 // of every send, so its staging, command line, messages, results and waits are MAPISendMail's.
 #include "ansi_lead_bytes.h"
 #include "document_lists.h"
-#include "send_to_corvenu.h"
+#include "ostrimo_exports.h"
+#include "send_mail.h"
 #include "simple_mapi.h"
 
 #include <stdint.h>

@@ -4,13 +4,15 @@
 #include "ansi_code_page.h"
 #include "corvenu.h"
 #include "failure_messages.h"
-#include "locate_mail_client.h"
 #include "heap_bytes.h"
+#include "locate_mail_client.h"
+#include "ostrimo_exports.h"
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
 #include "record_arrays.h"
 #include "send_command_line.h"
-#include "send_to_corvenu.h"
+#include "send_mail.h"
+#include "send_mail_wide.h"
 #include "show_ostrimo_message.h"
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"
@@ -22,6 +24,8 @@
 #include <windows.h>
 
 #include <stdint.h>
+
+#include <memory>
 
 namespace {
 
@@ -64,6 +68,22 @@ bool GetExactTempDir(const CodePage* page, char* tempDir)
            SpellTextExactly(page, reinterpret_cast<const char16_t*>(shortForm), tempDir, kPathCapacity);
 }
 
+// Blocks from AllocBytes, and the hand-off file with its path: each goes on every way out, when
+// Corvenu has ended or will never be started to read it. Deleters without state, so that no
+// function's address is stored in the image.
+struct FreeBlock {
+    void operator()(char* block) const { FreeBytes(block); }
+};
+struct RemoveHandOffFile {
+    void operator()(char* path) const
+    {
+        (void)DeleteFileA(path);
+        FreeBytes(path);
+    }
+};
+typedef std::unique_ptr<char, FreeBlock> Bytes;
+typedef std::unique_ptr<char, RemoveHandOffFile> HandOffFile;
+
 void RemoveStagedCopies(char* const* stagedPaths, uint32_t count)
 {
     for (uint32_t i = 0; stagedPaths != nullptr && i < count; ++i)
@@ -87,59 +107,48 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
 
 uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMessage)
 {
-    char* folder = nullptr;
+    char* located = nullptr;
     unsigned long folderBytes = 0;
-    LocateOutcome outcome = LocateMailClient(&folder, &folderBytes);
+    LocateOutcome outcome = LocateMailClient(&located, &folderBytes);
     if (outcome != LocateOutcome::Found) {
         ShowOstrimoMessage(LocateFailureText(outcome));
         return MAPI_E_FAILURE;
     }
-
-    uint32_t result = SUCCESS_SUCCESS;
-    char* executable = nullptr;
-    char* handOffPath = nullptr;
-    char** stagedPaths = nullptr;
-    char* commandLine = nullptr;
+    Bytes folder(located);
+    Bytes executable(BuildClientExecutable(folder.get()));
+    if (executable == nullptr)
+        return MAPI_E_INSUFFICIENT_MEMORY;
     char tempDir[kPathCapacity];
     LeadByteTable leadBytes;
     CodePage page;
     LoadAnsiCodePage(&page, &leadBytes);
-
-    executable = BuildClientExecutable(folder);
-    if (executable == nullptr) {
-        result = MAPI_E_INSUFFICIENT_MEMORY;
-    } else if (!GetExactTempDir(&page, tempDir)) {
+    if (!GetExactTempDir(&page, tempDir)) {
         ShowOstrimoMessage(OSTRIMO_TEMP_PATH_TEXT);
-        result = MAPI_E_FAILURE;
+        return MAPI_E_FAILURE;
     }
-    if (result == SUCCESS_SUCCESS)
-        result = WriteHandOffFile(lpMessage, tempDir, &handOffPath);
+
+    char* written = nullptr;
+    uint32_t result = WriteHandOffFile(lpMessage, tempDir, &written);
+    HandOffFile handOff(written);
+    char** stagedPaths = nullptr;
     if (result == SUCCESS_SUCCESS)
         result = StageAttachments(lpMessage, wideMessage, tempDir, &stagedPaths);
-    if (result == SUCCESS_SUCCESS) {
-        SendLineOutcome line =
-            BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount, &commandLine, &leadBytes);
-        if (line != SendLineOutcome::Built) {
-            // Corvenu will never see the copies, so they do not stay either.
-            RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
-            result = MAPI_E_INSUFFICIENT_MEMORY;
-            if (line == SendLineOutcome::TooLong) {
-                ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
-                result = MAPI_E_TOO_MANY_FILES;
-            }
-        }
-    }
+    if (result != SUCCESS_SUCCESS)
+        return result;
+    char* built = nullptr;
+    SendLineOutcome line =
+        BuildSendCommandLine(folder.get(), handOff.get(), stagedPaths, lpMessage->nFileCount, &built, &leadBytes);
+    Bytes commandLine(built);
+    // Corvenu will never see the copies, so they do not stay either.
+    if (line != SendLineOutcome::Built)
+        RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
     // The paths are no longer needed apart: the command line holds them.
     FreeStagedPaths(stagedPaths, lpMessage->nFileCount);
-    if (result == SUCCESS_SUCCESS && !RunCorvenu(executable, commandLine))
-        result = MAPI_E_FAILURE;
-
-    if (handOffPath != nullptr) {
-        (void)DeleteFileA(handOffPath);
-        FreeBytes(handOffPath);
+    if (line == SendLineOutcome::TooLong) {
+        ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
+        return MAPI_E_TOO_MANY_FILES;
     }
-    FreeBytes(commandLine);
-    FreeBytes(executable);
-    FreeBytes(folder);
-    return result;
+    if (line != SendLineOutcome::Built)
+        return MAPI_E_INSUFFICIENT_MEMORY;
+    return RunCorvenu(executable.get(), commandLine.get()) ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
 }

@@ -2,10 +2,12 @@
 // message Corvenu can read, and go the one road of every send, which opens and copies each
 // attachment by its Unicode path so that no name the code page cannot spell loses an attachment.
 #include "ansi_code_page.h"
-#include "corvenu_text.h"
+#include "ansi_conversion.h"
 #include "message_conversion.h"
+#include "ostrimo_exports.h"
 #include "record_arrays.h"
-#include "send_to_corvenu.h"
+#include "send_mail.h"
+#include "send_mail_wide.h"
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"
 #include "utf8.h"

@@ -6,8 +6,7 @@
 #include "show_ostrimo_message.h"
 #include "stage_files.h"
 #include "staging_paths.h"
-#include "utf8.h"
-#include "wide_failure_messages.h"
+#include "utf16.h"
 
 #include <windows.h>
 
@@ -123,7 +122,7 @@ uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, 
     if (named && wide != nullptr) {
         const MapiFileDescW* file = wide->lpFiles != nullptr ? &wide->lpFiles[failedIndex] : nullptr;
         char16_t text[512];
-        FormatAttachmentMessageW(result, file, text, sizeof text / sizeof text[0]);
+        FormatAttachmentMessage(result, file, text, sizeof text / sizeof text[0]);
         ShowOstrimoMessageW(text);
     } else if (named) {
         const MapiFileDesc* file = message->lpFiles != nullptr ? &message->lpFiles[failedIndex] : nullptr;

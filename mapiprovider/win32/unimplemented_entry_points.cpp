@@ -2,6 +2,7 @@
 // Corvenu does not have: each tells the user so and fails with a code that the standard's table
 // of errors holds, MAPI_E_NOT_SUPPORTED where the function's reference lists it. No parameter is
 // read and no out-parameter is written.
+#include "ostrimo_exports.h"
 #include "ostrimo_texts.h"
 #include "show_ostrimo_message.h"
 #include "simple_mapi.h"
