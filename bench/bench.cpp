@@ -306,6 +306,67 @@ void NameSearch(const std::string& staging, double fixedCost)
     printf("| name search, staging a small file whose name is taken k times (median of 5, fixed cost left out) | %s | | |\n", row.c_str());
 }
 
+// Session-style callers: MAPILogon, MAPISendMail with that session, MAPILogoff, against a one-call
+// send of the same message, call to Corvenu's start, alternating; then what a logon with its logoff
+// and a resolve with its free cost alone, over many calls.
+void Sessions()
+{
+    typedef ULONG(WINAPI * Logon)(ULONG_PTR, LPSTR, LPSTR, FLAGS, ULONG, LPLHANDLE);
+    typedef ULONG(WINAPI * Logoff)(LHANDLE, ULONG_PTR, FLAGS, ULONG);
+    typedef ULONG(WINAPI * Resolve)(LHANDLE, ULONG_PTR, LPSTR, FLAGS, ULONG, lpMapiRecipDesc*);
+    typedef ULONG(WINAPI * Free)(LPVOID);
+    Logon logon = reinterpret_cast<Logon>(reinterpret_cast<void*>(OstrimoExport("MAPILogon")));
+    Logoff logoff = reinterpret_cast<Logoff>(reinterpret_cast<void*>(OstrimoExport("MAPILogoff")));
+    Resolve resolve = reinterpret_cast<Resolve>(reinterpret_cast<void*>(OstrimoExport("MAPIResolveName")));
+    Free free = reinterpret_cast<Free>(reinterpret_cast<void*>(OstrimoExport("MAPIFreeBuffer")));
+    if (logon == nullptr || logoff == nullptr || resolve == nullptr || free == nullptr)
+        RigFailure("ostrimo.dll lacks a session export");
+    char subject[] = "bench";
+    char name[] = "Bea";
+    char address[] = "SMTP:bea@example.com";
+    MapiRecipDesc recip = {0, MAPI_TO, name, address, 0, nullptr};
+    MapiMessage message = {};
+    message.lpszSubject = subject;
+    message.nRecipCount = 1;
+    message.lpRecips = &recip;
+
+    std::vector<double> session, oneCall;
+    for (int round = 0; round < 20; ++round) {
+        LONGLONG start = Now();
+        LHANDLE handle = 0;
+        if (logon(0, nullptr, nullptr, 0, 0, &handle) != SUCCESS_SUCCESS || g_send(handle, 0, &message, 0, 0) != SUCCESS_SUCCESS ||
+            logoff(handle, 0, 0, 0) != SUCCESS_SUCCESS)
+            RigFailure("the session-style send failed");
+        session.push_back(Ms(OnlyRun().startedAt - start));
+        start = Now();
+        if (g_send(0, 0, &message, 0, 0) != SUCCESS_SUCCESS)
+            RigFailure("the one-call send failed");
+        oneCall.push_back(Ms(OnlyRun().startedAt - start));
+    }
+    double s = Median(session), o = Median(oneCall);
+    printf("| session-style send, MAPILogon + MAPISendMail + MAPILogoff, call to Corvenu's start (median of 20) | %.1f ms | one-call MAPISendMail of the same message %.1f ms; session-style at %.1f%% | within 2%% |\n",
+           s, o, 100.0 * s / o);
+
+    const int kCalls = 1000;
+    LONGLONG start = Now();
+    for (int i = 0; i < kCalls; ++i) {
+        LHANDLE handle = 0;
+        if (logon(0, nullptr, nullptr, 0, 0, &handle) != SUCCESS_SUCCESS || logoff(handle, 0, 0, 0) != SUCCESS_SUCCESS)
+            RigFailure("a logon failed");
+    }
+    const double pair = Ms(Now() - start) / kCalls;
+    char text[] = "Bea Lind <bea@example.com>";
+    start = Now();
+    for (int i = 0; i < kCalls; ++i) {
+        lpMapiRecipDesc answer = nullptr;
+        if (resolve(0, 0, text, 0, 0, &answer) != SUCCESS_SUCCESS || free(answer) != SUCCESS_SUCCESS)
+            RigFailure("a resolve failed");
+    }
+    const double resolved = Ms(Now() - start) / kCalls;
+    printf("| MAPILogon with MAPILogoff (mean of %d) | %.3f ms | | under 1 ms |\n", kCalls, pair);
+    printf("| MAPIResolveName with MAPIFreeBuffer (mean of %d) | %.4f ms | | under 1 ms |\n", kCalls, resolved);
+}
+
 } // namespace
 
 void RigFailure(const std::string& what)
@@ -327,7 +388,8 @@ bool Wanted(int argc, char** argv, const char* section)
     return !any;
 }
 
-// Sections may be named on the command line (latency, link, staging, names, unicode); none means all.
+// Sections may be named on the command line (latency, link, staging, names, unicode, sessions); none
+// means all.
 int main(int argc, char** argv)
 {
     LARGE_INTEGER f;
@@ -358,6 +420,8 @@ int main(int argc, char** argv)
         NameSearch(staging, fixedCost);
     if (Wanted(argc, argv, "unicode"))
         UnicodeSend(staging);
+    if (Wanted(argc, argv, "sessions"))
+        Sessions();
     if (!TakeBoxes().empty())
         RigFailure("a message box was shown during the benchmarks");
     StopBoxWatcher();

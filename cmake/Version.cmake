@@ -1,5 +1,5 @@
-# The versions in the forms their users need, from the two set in the root CMakeLists.txt: four parts
-# joined by dots for the release's names and the setup program, by ", " for the version blocks.
+# The versions in the forms their users need, from the three set in the root CMakeLists.txt: four parts
+# joined by dots for the release's names, the setup program and the tests, by ", " for the version blocks.
 
 # A version of one to four parts as a list of four; each part is 16 bits in a version block.
 function(four_part_version out version)
@@ -22,7 +22,9 @@ endfunction()
 
 four_part_version(VANTREL_VERSION_PARTS "${PROJECT_VERSION}")
 four_part_version(OSTRIMO_VERSION_PARTS "${OSTRIMO_VERSION}")
-list(JOIN VANTREL_VERSION_PARTS "." RELEASE_VERSION)
+four_part_version(RELEASE_VERSION_PARTS "${RELEASE_VERSION_NUMBER}")
+list(JOIN RELEASE_VERSION_PARTS "." RELEASE_VERSION)
+list(JOIN VANTREL_VERSION_PARTS "." VANTREL_VERSION)
 list(JOIN VANTREL_VERSION_PARTS ", " VANTREL_VERSION_COMMAS)
 list(JOIN OSTRIMO_VERSION_PARTS ", " OSTRIMO_VERSION_COMMAS)
 

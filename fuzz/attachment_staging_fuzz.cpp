@@ -8,7 +8,7 @@
 #include "heap_bytes.h"
 #include "path_capacity.h"
 #include "safe_file_name.h"
-#include "send_command_line.h"
+#include "send_command_line_or_null.h"
 #include "stage_files.h"
 #include "staging_paths.h"
 

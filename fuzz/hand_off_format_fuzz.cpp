@@ -1,8 +1,9 @@
 // The hand-off file's bytes for any message a calling program can pass: with or without an
 // originator, recipients of every class including odd ones, names null, empty or standing for an
-// address, subject and body null or
-// not. The pieces must be exactly those of a plain rewrite of the format, and a sink that stops must
-// stop the emission at once.
+// address, texts holding CR, LF and ",", subject and body null or not. The pieces must be exactly
+// those of a plain rewrite of the format, the lines before the body exactly the header lines the
+// fields ask for, none of them broken by a CR or LF; and a sink that stops must stop the emission
+// at once.
 #include "fuzz_input.h"
 #include "hand_off_format.h"
 
@@ -33,16 +34,44 @@ uint32_t DecodeClass(uint8_t choice)
     return choice < 0xC0 ? choice % 4 : kOdd[choice % 8];
 }
 
-// The name, or for a record without one its address with any "SMTP:" (in any case) taken off.
+std::string OnOneLine(std::string text)
+{
+    for (char& c : text) {
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return text;
+}
+
+// The name, or its address with any "SMTP:" (in any case) taken off for a record without one, or
+// for a name holding "," when that address is not empty and holds no ","; on one line.
 std::string Name(const MapiRecipDesc* r)
 {
-    if (r->lpszName != nullptr && r->lpszName[0] != '\0')
-        return r->lpszName;
+    const std::string name = r->lpszName != nullptr ? r->lpszName : "";
     std::string address = r->lpszAddress != nullptr ? r->lpszAddress : "";
     std::string type = address.substr(0, 5);
     for (char& c : type)
         c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return type == "SMTP:" ? address.substr(5) : address;
+    if (type == "SMTP:")
+        address = address.substr(5);
+    const bool byAddress = name.empty() || (name.find(',') != std::string::npos && !address.empty() &&
+                                            address.find(',') == std::string::npos);
+    return OnOneLine(byAddress ? address : name);
+}
+
+// The header lines a message must give: one per field that is there, and no other.
+size_t ExpectedHeaderLines(const MapiMessage* m)
+{
+    size_t lines = m->lpOriginator != nullptr ? 1 : 0;
+    for (uint32_t recipClass = 1; recipClass <= 3; ++recipClass) {
+        for (uint32_t i = 0; i < m->nRecipCount; ++i) {
+            if (m->lpRecips[i].ulRecipClass == recipClass) {
+                ++lines;
+                break;
+            }
+        }
+    }
+    return lines + (m->lpszSubject != nullptr ? 1 : 0);
 }
 
 std::string ExpectedFile(const MapiMessage* m)
@@ -64,7 +93,7 @@ std::string ExpectedFile(const MapiMessage* m)
             file += names + "\n";
     }
     if (m->lpszSubject != nullptr)
-        file += "Subject: " + std::string(m->lpszSubject) + "\n";
+        file += "Subject: " + OnOneLine(m->lpszSubject) + "\n";
     if (m->lpszNoteText != nullptr)
         file += "\n" + std::string(m->lpszNoteText);
     return file;
@@ -116,6 +145,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         REQUIRE(whole);
         REQUIRE(sink.bytes == expected);
+        // Before the blank line (or the end, without a body) stand exactly the expected header
+        // lines, each a label and a text without CR or LF; the body is what was given.
+        std::string header = sink.bytes;
+        if (message.lpszNoteText != nullptr) {
+            const std::string body = message.lpszNoteText;
+            REQUIRE(sink.bytes.size() > body.size());
+            REQUIRE(sink.bytes.compare(sink.bytes.size() - body.size(), body.size(), body) == 0);
+            header = sink.bytes.substr(0, sink.bytes.size() - body.size() - 1);
+            REQUIRE(sink.bytes[header.size()] == '\n');
+        }
+        REQUIRE(header.find('\r') == std::string::npos);
+        size_t lines = 0;
+        for (size_t at = 0; at < header.size(); ++lines) {
+            const size_t end = header.find('\n', at);
+            REQUIRE(end != std::string::npos);
+            const std::string line = header.substr(at, end - at);
+            REQUIRE(line.compare(0, 6, "From: ") == 0 || line.compare(0, 4, "To: ") == 0 ||
+                    line.compare(0, 4, "Cc: ") == 0 || line.compare(0, 5, "Bcc: ") == 0 ||
+                    line.compare(0, 9, "Subject: ") == 0);
+            at = end + 1;
+        }
+        REQUIRE(lines == ExpectedHeaderLines(&message));
     }
     return 0;
 }

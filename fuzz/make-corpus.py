@@ -119,6 +119,10 @@ SEEDS = {
         "nothing": bytes([0, 0, 0]),
         "by-address": hand_off(None, [(1, None, b"SMTP:a@b"), (1, b"", b"smtp:c@d"), (3, None, b"X400:e"),
                                       (2, b"", None)]),
+        "forged-lines": hand_off(b"Ann\r\nBcc: spy@evil.com", [(1, b"Bea\nCc: x"), (1, b"", b"SMTP:e@x\r\nTo: y"),
+                                                                 (3, b"\n\nDan")], b"Hi\nBcc: spy@evil.com", b"one\r\ntwo\n"),
+        "separator-in-names": hand_off(b"Ann, A", [(1, b"Smith, John", b"SMTP:john@x.com"), (2, b"Doe, Jane", None),
+                                                   (3, b"Roe, Rick", b"SMTP:a,b@x.com"), (3, b"x,y", b"SMTP:")]),
     },
     "path_split_fuzz": {
         "staged": SINGLE + text(b"C:\\TEMP\\\\ostrimotemp\\report.doc"),
@@ -139,6 +143,7 @@ SEEDS = {
         "superscript-port": SINGLE + b"\x00\x00" + text(b"COM\xb9.txt", b"") + b"\x01",
         "two-byte-port": CP932 + b"\x00\x00" + text(b"LPT\x81\x5c", b"") + b"\x03",
         "trail-backslash": CP932 + b"\x00\x00" + text(b"a." + TABLE, b""),
+        "trailing-dots-and-blanks": SINGLE + b"\x00\x00" + text(b"CON. .", b"C:\\src\\plain.txt. . "),
     },
     "numbered_name_fuzz": {
         "report": b"\x00\x00\x00\x00\x00" + text(b"C:", b"\\TEMP\\\\ostrimotemp\\", b"report", b".doc"),
@@ -187,6 +192,28 @@ SEEDS = {
         "largest": b"\xf4\x8f\xbf\xbf\xf4\x90\x80\x80",
         "overlong-and-surrogate": b"\xc0\xaf\xe0\x80\xaf\xed\xa0\x80",
         "truncated": b"x\xf0\x9f\x98",
+    },
+    "recipient_name_fuzz": {
+        "address": SINGLE + text(b"bea@example.com"),
+        "smtp-prefix": SINGLE + text(b"smtp:bea@example.com"),
+        "display-and-address": SINGLE + text(b"\"Lind, Bea\" <bea@example.com>"),
+        "plain-name": SINGLE + text(b"Bea Lind"),
+        "empty": SINGLE + text(b""),
+        # 932: an "@" that is a trail byte; a lead byte before "<", which stands alone.
+        "cp932-trail-at": CP932 + text(b"a\x8c@b <x\x81@y>"),
+        "cp932-lead-before-bracket": CP932 + text(b"\x93\xfa\x81<bea@example.com>"),
+    },
+    "document_lists_fuzz": {
+        "two-files": SINGLE + b"\x00\x00" + text(b";", b"C:\\a.doc;C:\\b.xls", b"A.doc;B.xls"),
+        "empty-entries": SINGLE + b"\x00\x00" + text(b";", b";;C:\\a;;C:\\b;", b";A;;;B"),
+        "fewer-names": SINGLE + b"\x00\x00" + text(b";", b"C:\\a;C:\\b;C:\\c", b"A"),
+        "no-names": SINGLE + b"\x04\x00" + text(b";", b"C:\\a;C:\\b"),
+        "no-delimiter": SINGLE + b"\x01\x00" + text(b"C:\\a", b"A"),
+        "no-memory": SINGLE + b"\x00\xc1" + text(b";", b"C:\\a;C:\\b", b"A"),
+        "device-and-separators": SINGLE + b"\x00\x00" + text(b";", b"C:\\x\\CON;C:\\y", b"a:b|c;.."),
+        # 932: "|" as the trail byte of 0x83 0x7C; a lead byte before ";", which stands alone.
+        "cp932-trail-delimiter": CP932 + b"\x00\x00" + text(b"|", b"C:\\\x83\x7c.txt|C:\\b", b""),
+        "cp932-lead-before-delimiter": CP932 + b"\x00\x00" + text(b";", b"C:\\\x83;C:\\b", b"\x83;B"),
     },
     "wide_staged_name_fuzz": {
         # Western: e-acute kept; a fullwidth quote best-fitted to '"'; an omega read back as 'O'.

@@ -127,14 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name = buffer;
 
     REQUIRE(!Unusable(name));
-    REQUIRE(!Unusable(AsTheFileSystemSeesIt(name)));
+    REQUIRE(AsTheFileSystemSeesIt(name) == name); // Corvenu is handed the file's own name
     REQUIRE(!HasSingleByteChar(&leads, name.c_str(), kReserved, NameCharWidth));
     REQUIRE(!IsDeviceName(name, superscripts));
     REQUIRE(name.back() != '\\'); // quoted on Corvenu's line, it would escape the closing quote
     REQUIRE(!EndsInLoneLeadByte(&leads, name.c_str())); // quoted on Corvenu's line, it would eat the quote
 
-    const std::string fromFile = fileName != nullptr ? LastComponent(&leads, fileName) : "";
-    const std::string fromPath = pathName != nullptr ? LastComponent(&leads, pathName) : "";
+    const std::string fromFile = fileName != nullptr ? AsTheFileSystemSeesIt(LastComponent(&leads, fileName)) : "";
+    const std::string fromPath = pathName != nullptr ? AsTheFileSystemSeesIt(LastComponent(&leads, pathName)) : "";
     if (IsPlain(&leads, fromFile, superscripts))
         REQUIRE(name == fromFile);
     else if (Unusable(fromFile) && IsPlain(&leads, fromPath, superscripts))

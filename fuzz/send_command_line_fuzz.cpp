@@ -5,7 +5,7 @@
 #include "corvenu.h"
 #include "fuzz_input.h"
 #include "heap_bytes.h"
-#include "send_command_line.h"
+#include "send_command_line_or_null.h"
 
 #include <string>
 

@@ -125,5 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char* at = name; *at != '\0'; at += NameCharWidth(&leads, at))
         REQUIRE(!(NameCharWidth(&leads, at) == 1 && IsLeadByte(&leads, static_cast<unsigned char>(*at))));
     REQUIRE(name[strspn(name, ". ")] != '\0');
+    const size_t length = strlen(name);
+    REQUIRE(name[length - 1] != '.' && name[length - 1] != ' '); // the platform would drop them
     return 0;
 }

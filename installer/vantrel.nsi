@@ -1,8 +1,9 @@
 ; Vantrel's setup program. It puts Vantrel.exe into the program folder and ostrimo.dll into the system
-; folder, and lets Vantrel register itself, so that the mail-client entry names the installed files.
-; Windows 10 and 11 list a mailto handler only when it also registers its capabilities; those keys are
-; the setup's own and stay outside Vantrel's mail-client key, whose removal stops at any subkey that
-; Vantrel did not create.
+; folder, and writes the mail-client entry itself, value for value as `Vantrel.exe -install` would
+; (mail_client_entry.nsh, generated from mail_client_entry.txt): the program's registration ends with a
+; box, and a deployment in session 0 has no one to press it. Windows 10 and 11 list a mailto handler
+; only when it also registers its capabilities; those keys are the setup's own and stay outside the
+; mail-client key.
 ;
 ; Both bitnesses from one DllPath: the dispatcher loads the provider named by DllPath into the calling
 ; program, so a 64-bit program needs a 64-bit library. On 64-bit Windows the 32-bit library goes into
@@ -11,7 +12,8 @@
 ; a 32-bit program and leaves it System32's in a 64-bit one.
 ;
 ; makensis -DVERSION=a.b.c.d -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DUSER_GUIDE=...
-;          -DOUTFILE=... [-DSIGN_COMMAND=...] vantrel.nsi
+;          -DMAIL_CLIENT_ENTRY=mail_client_entry.nsh -DASSOCIATIONS=... -DICON=... -DOUTFILE=...
+;          [-DSIGN_COMMAND=...] vantrel.nsi
 
 !macro Require NAME
   !ifndef ${NAME}
@@ -24,6 +26,9 @@
 !insertmacro Require OSTRIMO64_DLL
 !insertmacro Require USER_GUIDE
 !insertmacro Require OUTFILE
+!insertmacro Require MAIL_CLIENT_ENTRY
+!insertmacro Require ASSOCIATIONS
+!insertmacro Require ICON
 ; SIGN_COMMAND signs the file named after it in place: the uninstaller before it is packed, the setup last.
 !ifdef SIGN_COMMAND
   !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
@@ -40,7 +45,9 @@ RequestExecutionLevel admin
 !include FileFunc.nsh
 !include LogicLib.nsh
 !include Sections.nsh
+!include WinVer.nsh
 !include x64.nsh
+!include "${MAIL_CLIENT_ENTRY}"
 
 !define PUBLISHER "The Vantrel developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel"
@@ -52,18 +59,27 @@ RequestExecutionLevel admin
 !define REGISTERED_APPS_KEY "SOFTWARE\RegisteredApplications"
 ; Vantrel.exe's one icon group.
 !define ICON_RESOURCE "-101"
-; Exit codes beside NSIS's own 0 (done), 1 (cancelled) and 2 (refused, here: a bad switch).
+; Exit codes beside NSIS's own 0 (done), 1 (cancelled) and 2 (refused, here: a bad switch; for the
+; uninstaller: something of ours could not be removed). Nothing is installed or changed with 3 or 4.
 !define EXIT_NOT_REGISTERED 3
+!define EXIT_PACKAGE_INSTALLED 4
+; The Windows Installer packages' upgrade codes (vantrel.wxs.in), x64 and x86.
+!define PACKAGE_UPGRADE_CODES "{5B0E6C1D-3F7A-4E2B-9C61-2D8A4F03E715} {8E4A2F90-61C3-4B7D-A5E8-0C9D3B174F26}"
+; What the option replaced, under APP_KEY, for the uninstall to give back.
+!define PREVIOUS_MACHINE_DEFAULT "PreviousMailClient"
+!define PREVIOUS_MACHINE_DEFAULT64 "PreviousMailClient64"
+!define PREVIOUS_USER_DEFAULT "PreviousUserMailClient"
 
 Name "Vantrel"
 OutFile "${OUTFILE}"
+BrandingText "Vantrel ${VERSION}"
 InstallDir "$PROGRAMFILES32\Vantrel"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
 ShowUninstDetails show
 
-Var Registered
-
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_DIRECTORY
@@ -72,6 +88,10 @@ Var Registered
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\USER-GUIDE.html"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Open the user guide"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+; Ticked: Windows lets only the user choose the mailto handler, and this page takes them there.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Choose Vantrel for mailto links in Windows' Default apps"
+!define MUI_FINISHPAGE_RUN_FUNCTION OpenDefaultApps
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -94,14 +114,75 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
   ${EndIf}
 !macroend
 
+; The default value of a list of mail clients, as the option is about to replace it, kept under APP_KEY
+; as VALUENAME. An upgrade over Vantrel's own default keeps what the first installation replaced.
+!macro RememberDefault ROOT KEY VALUENAME
+  ReadRegStr $0 ${ROOT} "${KEY}" ""
+  !insertmacro NativeRegView
+  ${If} $0 == ""
+    DeleteRegValue HKLM "${APP_KEY}" "${VALUENAME}"
+  ${ElseIf} $0 != "Vantrel"
+    WriteRegStr HKLM "${APP_KEY}" "${VALUENAME}" $0
+  ${EndIf}
+  SetRegView default
+!macroend
+
+; A file that a program holds (a library, or this uninstaller running in place) is renamed into FOLDER
+; first, so that only that name waits for the restart and a reinstall before it writes a file that the
+; schedule does not touch. Libraries go by their real paths: a 32-bit setup sees SysWOW64 as $SYSDIR,
+; but a deletion scheduled for the restart names the path as the system reads it then.
+!macro RemoveHeld FILE FOLDER
+  ClearErrors
+  Delete "${FILE}"
+  ${If} ${Errors}
+    ClearErrors
+    GetTempFileName $0 "${FOLDER}"
+    Delete $0
+    Rename "${FILE}" $0
+    ${If} ${Errors}
+      Delete /REBOOTOK "${FILE}"
+    ${Else}
+      Delete /REBOOTOK $0
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 Section "Vantrel (required)" SecVantrel
   SectionIn RO
-  ; 1.2.0.0 put the library beside Vantrel.exe. Vantrel searches its own folder first, so a copy left
-  ; there would be registered again and leave 64-bit programs unserved.
+  ; The entry first: where the list of mail clients cannot be written, nothing else is changed.
+  ClearErrors
+  !insertmacro WriteMailClientEntry
+  ; HKLM\SOFTWARE\Clients is one key for both views on Windows 7 and later, so this writes the same
+  ; values again; where the views are apart (Vista, Wine) it is what the 64-bit dispatcher reads.
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro WriteMailClientDispatcherValues
+    SetRegView default
+  ${EndIf}
+  ${If} ${Errors}
+    ; An earlier installation's entry stays; without one, what was written of this one goes.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallString"
+    ${If} $0 == ""
+      !insertmacro RemoveMailClientEntry
+      ${If} ${RunningX64}
+        SetRegView 64
+        !insertmacro RemoveMailClientDispatcherValues
+        SetRegView default
+      ${EndIf}
+    ${EndIf}
+    DetailPrint "The list of mail clients (HKLM\${MAIL_CLIENTS_KEY}) cannot be written; nothing was installed"
+    SetErrorLevel ${EXIT_NOT_REGISTERED}
+    Abort
+  ${EndIf}
+
+  ; Releases before 1.2.1.0 put the library beside Vantrel.exe. Vantrel searches its own folder first,
+  ; so a copy left there would be registered again by a hand registration and leave 64-bit programs
+  ; unserved.
   Delete /REBOOTOK "$INSTDIR\ostrimo.dll"
   SetOutPath "$INSTDIR"
   File "/oname=Vantrel.exe" "${VANTREL_EXE}"
   File "/oname=USER-GUIDE.html" "${USER_GUIDE}"
+  File "/oname=Vantrel-DefaultAppAssociations.xml" "${ASSOCIATIONS}"
   SetShellVarContext all
   CreateShortcut "$SMPROGRAMS\Vantrel user guide.lnk" "$INSTDIR\USER-GUIDE.html"
   SetShellVarContext current
@@ -123,41 +204,15 @@ Section "Vantrel (required)" SecVantrel
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Vantrel.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ; _?= runs the uninstaller in place, so that its caller waits for the removal and gets its exit code.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
-  ; Quoted, so that Vantrel records its installed path as its own. It finds ostrimo.dll in the system
-  ; folder, and records it as C:\Windows\system32\ostrimo.dll even on 64-bit Windows, where this
-  ; 32-bit setup and Vantrel see SysWOW64 under that name.
-  DetailPrint "Registering Vantrel as a mail client"
-  ExecWait '"$INSTDIR\Vantrel.exe" -install'
-  ; Its exit code is 1 whatever happened; the entry itself tells. Short forms, so that differences of
-  ; case or of long and short names do not count.
-  ReadRegStr $R2 HKLM "${MAIL_CLIENTS_KEY}\Vantrel" "DllPath"
-  GetFullPathName /SHORT $0 $R2
-  GetFullPathName /SHORT $1 "$SYSDIR\ostrimo.dll"
-  ${If} $0 != ""
-  ${AndIf} $0 == $1
-    StrCpy $Registered 1
-    ; HKLM\SOFTWARE\Clients is one key for both views on Windows 7 and later, so this writes the same
-    ; values again; where the views are apart (Vista, Wine) it is what the 64-bit dispatcher reads.
-    ${If} ${RunningX64}
-      SetRegView 64
-      WriteRegStr HKLM "${MAIL_CLIENTS_KEY}\Vantrel" "" "Vantrel"
-      WriteRegStr HKLM "${MAIL_CLIENTS_KEY}\Vantrel" "DllPath" $R2
-      SetRegView default
-    ${EndIf}
-  ${Else}
-    StrCpy $Registered 0
-    DetailPrint "Vantrel's registration did not complete; see the user guide"
-    SetErrorLevel ${EXIT_NOT_REGISTERED}
-  ${EndIf}
-
   !insertmacro NativeRegView
-  ; The open command is the one Vantrel's own registration writes.
+  ; The open command is the one of the mail-client entry.
   WriteRegStr HKLM "${PROGID_KEY}" "" "URL:MailTo Protocol"
   WriteRegStr HKLM "${PROGID_KEY}" "URL Protocol" ""
   WriteRegStr HKLM "${PROGID_KEY}\DefaultIcon" "" "$INSTDIR\Vantrel.exe,${ICON_RESOURCE}"
@@ -175,23 +230,57 @@ Section "Vantrel (required)" SecVantrel
 SectionEnd
 
 Section "Make Vantrel the default for programs' send-by-mail" SecDefaultMail
-  ; A default that names a missing client would break every program's send-by-mail.
-  ${If} $Registered == 1
+  !insertmacro RememberDefault HKLM "${MAIL_CLIENTS_KEY}" "${PREVIOUS_MACHINE_DEFAULT}"
+  WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro RememberDefault HKLM "${MAIL_CLIENTS_KEY}" "${PREVIOUS_MACHINE_DEFAULT64}"
+    SetRegView 64
     WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
-    ${If} ${RunningX64}
-      SetRegView 64
-      WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
-      SetRegView default
-    ${EndIf}
-    ; The dispatcher asks the user's own choice first.
-    WriteRegStr HKCU "${USER_MAIL_CLIENTS_KEY}" "" "Vantrel"
+    SetRegView default
   ${EndIf}
+  ; The dispatcher asks the user's own choice first.
+  !insertmacro RememberDefault HKCU "${USER_MAIL_CLIENTS_KEY}" "${PREVIOUS_USER_DEFAULT}"
+  WriteRegStr HKCU "${USER_MAIL_CLIENTS_KEY}" "" "Vantrel"
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecVantrel} "Vantrel.exe and ostrimo.dll (for 32-bit and 64-bit programs), entered as the mail client $\"Vantrel$\" and offered to Windows as a mailto handler."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecDefaultMail} "Programs that send documents by mail (Simple MAPI) hand them to Corvenu through Vantrel. Mailto links are chosen in Windows' Default apps."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecVantrel} "Vantrel.exe, and ostrimo.dll for 32-bit and 64-bit programs. Vantrel is added to Windows' list of mail programs and offered in Default apps for mailto links."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecDefaultMail} "Makes Vantrel the default mail program, for this computer and for you: other programs' $\"send by mail$\" then opens Corvenu. Mailto links are chosen in Windows' settings, Default apps."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+; Windows' own page for choosing defaults, at Vantrel where Windows can point at one application.
+Function OpenDefaultApps
+  ${If} ${AtLeastBuild} 22000
+    ClearErrors
+    ExecShell "open" "ms-settings:defaultapps?registeredAppMachine=Vantrel"
+    ${If} ${Errors}
+      ExecShell "open" "ms-settings:defaultapps"
+    ${EndIf}
+  ${ElseIf} ${AtLeastWin10}
+    ExecShell "open" "ms-settings:defaultapps"
+  ${Else}
+    Exec '"$SYSDIR\control.exe" /name Microsoft.DefaultPrograms'
+  ${EndIf}
+FunctionEnd
+
+; A package installation and this setup's would each take the other's entry and libraries away.
+Function RefuseOverPackage
+  StrCpy $R2 "${PACKAGE_UPGRADE_CODES}"
+  ${Do}
+    StrCpy $R3 $R2 38
+    StrCpy $R2 $R2 "" 39
+    ${If} $R3 == ""
+      ${Break}
+    ${EndIf}
+    System::Call 'msi::MsiEnumRelatedProductsW(w R3, i 0, i 0, w .R4) i .R5'
+    ${If} $R5 == 0
+      MessageBox MB_OK|MB_ICONSTOP "Vantrel is already installed by its Windows Installer package. Uninstall that installation first (Settings, Apps), then run this setup again." /SD IDOK
+      SetErrorLevel ${EXIT_PACKAGE_INSTALLED}
+      Quit
+    ${EndIf}
+  ${Loop}
+FunctionEnd
 
 ; /DEFAULTMAIL=1 or /DEFAULTMAIL=0 sets the option; without it the option is on, except in a silent
 ; install, which changes no default unless asked to.
@@ -212,34 +301,64 @@ Function .onInit
     SetErrorLevel 2
     Quit
   ${EndIf}
+  Call RefuseOverPackage
 FunctionEnd
 
-Section "Uninstall"
-  DetailPrint "Removing Vantrel's mail-client entry"
-  ; Vantrel also deletes HKLM's default mail client, whatever it names.
-  ExecWait '"$INSTDIR\Vantrel.exe" -uninstall'
+; Where the default of a list of mail clients names Vantrel, it goes back to the client it replaced when
+; that client is still registered, and goes otherwise. Any other default stays as it is.
+!macro GiveBackDefault ROOT KEY PREVIOUS
+  ReadRegStr $0 ${ROOT} "${KEY}" ""
+  ${If} $0 == "Vantrel"
+    StrCpy $1 ""
+    ${If} ${PREVIOUS} != ""
+      ClearErrors
+      EnumRegKey $2 HKLM "${MAIL_CLIENTS_KEY}\${PREVIOUS}" 0
+      ${IfNot} ${Errors}
+        StrCpy $1 ${PREVIOUS}
+      ${EndIf}
+    ${EndIf}
+    ${If} $1 != ""
+      WriteRegStr ${ROOT} "${KEY}" "" $1
+    ${Else}
+      DeleteRegValue ${ROOT} "${KEY}" ""
+    ${EndIf}
+  ${EndIf}
+!macroend
 
-  ; What Vantrel's removal cannot reach where the views are apart: the 64-bit view's copy, and its
-  ; default only where it names Vantrel.
+; Sets $R9 to 1 where our value is still there.
+!macro FailIfStill ROOT KEY NAME
+  ClearErrors
+  ReadRegStr $0 ${ROOT} "${KEY}" "${NAME}"
+  ${IfNot} ${Errors}
+    StrCpy $R9 1
+  ${EndIf}
+!macroend
+
+Section "Uninstall"
+  StrCpy $R9 0
+  DetailPrint "Removing Vantrel's mail-client entry"
+  !insertmacro RemoveMailClientEntry
   ${If} ${RunningX64}
     SetRegView 64
-    DeleteRegValue HKLM "${MAIL_CLIENTS_KEY}\Vantrel" "DllPath"
-    DeleteRegValue HKLM "${MAIL_CLIENTS_KEY}\Vantrel" ""
-    DeleteRegKey /ifempty HKLM "${MAIL_CLIENTS_KEY}\Vantrel"
-    ReadRegStr $0 HKLM "${MAIL_CLIENTS_KEY}" ""
-    ${If} $0 == "Vantrel"
-      DeleteRegValue HKLM "${MAIL_CLIENTS_KEY}" ""
-    ${EndIf}
+    !insertmacro RemoveMailClientDispatcherValues
     SetRegView default
   ${EndIf}
 
-  ReadRegStr $0 HKCU "${USER_MAIL_CLIENTS_KEY}" ""
-  ${If} $0 == "Vantrel"
-    DeleteRegValue HKCU "${USER_MAIL_CLIENTS_KEY}" ""
-    ; These keys belong to the platform: they go only when nothing, not even a value, is left in them.
-    DeleteRegKey /ifempty HKCU "${USER_MAIL_CLIENTS_KEY}"
-    DeleteRegKey /ifempty HKCU "Software\Clients"
+  !insertmacro NativeRegView
+  ReadRegStr $R0 HKLM "${APP_KEY}" "${PREVIOUS_MACHINE_DEFAULT}"
+  ReadRegStr $R1 HKLM "${APP_KEY}" "${PREVIOUS_MACHINE_DEFAULT64}"
+  ReadRegStr $R2 HKLM "${APP_KEY}" "${PREVIOUS_USER_DEFAULT}"
+  SetRegView default
+  !insertmacro GiveBackDefault HKLM "${MAIL_CLIENTS_KEY}" $R0
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro GiveBackDefault HKLM "${MAIL_CLIENTS_KEY}" $R1
+    SetRegView default
   ${EndIf}
+  !insertmacro GiveBackDefault HKCU "${USER_MAIL_CLIENTS_KEY}" $R2
+  ; These keys belong to the platform: they go only when nothing, not even a value, is left in them.
+  DeleteRegKey /ifempty HKCU "${USER_MAIL_CLIENTS_KEY}"
+  DeleteRegKey /ifempty HKCU "Software\Clients"
 
   !insertmacro NativeRegView
   DeleteRegKey HKLM "${PROGID_KEY}"
@@ -249,20 +368,37 @@ Section "Uninstall"
   SetRegView default
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
-  ; A program that has sent mail may still hold ostrimo.dll; it then goes at the next restart.
+  ; A program that has sent mail may still hold a library; it then goes at the next restart, as does
+  ; this uninstaller where it runs in place (_?=).
   Delete /REBOOTOK "$INSTDIR\Vantrel.exe"
-  Delete /REBOOTOK "$SYSDIR\ostrimo.dll"
   ${If} ${RunningX64}
     ${DisableX64FSRedirection}
-    Delete /REBOOTOK "$WINDIR\System32\ostrimo.dll"
+    !insertmacro RemoveHeld "$WINDIR\SysWOW64\ostrimo.dll" "$WINDIR\SysWOW64"
+    !insertmacro RemoveHeld "$WINDIR\System32\ostrimo.dll" "$WINDIR\System32"
     ${EnableX64FSRedirection}
+  ${Else}
+    !insertmacro RemoveHeld "$SYSDIR\ostrimo.dll" "$SYSDIR"
   ${EndIf}
   Delete "$INSTDIR\USER-GUIDE.html"
+  Delete "$INSTDIR\Vantrel-DefaultAppAssociations.xml"
   SetShellVarContext all
   Delete "$SMPROGRAMS\Vantrel user guide.lnk"
   SetShellVarContext current
-  Delete "$INSTDIR\uninstall.exe"
+  !insertmacro RemoveHeld "$INSTDIR\uninstall.exe" "$TEMP"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   ; Last, and never with /r: the folder goes only when nothing of the user's is left in it.
   RMDir /REBOOTOK "$INSTDIR"
+
+  ; The exit code tells a waiting caller whether the removal is complete.
+  !insertmacro FailIfStill HKLM "${MAIL_CLIENT_KEY}" "DllPath"
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro FailIfStill HKLM "${MAIL_CLIENT_KEY}" "DllPath"
+    SetRegView default
+  ${EndIf}
+  !insertmacro FailIfStill HKLM "${UNINSTALL_KEY}" "UninstallString"
+  ${If} $R9 == 1
+    DetailPrint "Not all of Vantrel could be removed"
+    SetErrorLevel 2
+  ${EndIf}
 SectionEnd

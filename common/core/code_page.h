@@ -22,3 +22,8 @@ constexpr size_t kCodePageCharBytes = 4;
 // The bytes by which the page spells the character in units exactly: encoded, and read back as the
 // very same units. Their count, at most capacity (and kCodePageCharBytes); 0 when there is none.
 size_t SpellExactly(const CodePage* page, const char16_t* units, size_t unitCount, char* bytes, size_t capacity);
+
+// A whole NUL-terminated text in the page's exact spelling, character by character, into bytes with
+// its NUL. False, with bytes unspecified, when a character has no exact spelling (a best-fit
+// look-alike is none) or the text and its NUL do not fit in capacity.
+bool SpellTextExactly(const CodePage* page, const char16_t* text, char* bytes, size_t capacity);

@@ -24,8 +24,8 @@ inline size_t RuntimeCharWidth(const LeadByteTable* table, const char* at)
     return IsLeadByte(table, static_cast<unsigned char>(at[0])) && at[1] != '\0' ? 2 : 1;
 }
 
-// FileNameCharWidth: the file system reads such a lead byte as standing alone, and the byte after it
-// keeps its own meaning. A name that is made safe, or a folder that is cut at its last backslash,
+// FileNameCharWidth: the file system, like the code page's conversion to UTF-16, reads such a lead
+// byte as standing alone, and the byte after it keeps its own meaning. A name that is made safe, or a folder that is cut at its last backslash,
 // must see that backslash where the file system will.
 inline size_t FileNameCharWidth(const LeadByteTable* table, const char* at)
 {

@@ -3,6 +3,15 @@
 #pragma once
 #include <stddef.h>
 
+// Units before the NUL.
+inline size_t WideLength(const char16_t* text)
+{
+    size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    return length;
+}
+
 inline bool IsHighSurrogate(char16_t unit)
 {
     return unit >= 0xD800 && unit <= 0xDBFF;

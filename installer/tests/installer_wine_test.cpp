@@ -1,7 +1,9 @@
-// End to end under Wine: the setup program installs, silently and through its pages; Vantrel's
-// registration and the setup's capabilities land where Windows looks for them; a link through the
-// setup's ProgID and a send through Wine's own Simple MAPI dispatcher reach Corvenu from the installed
-// copy; and the uninstaller takes all of it away again. The same program runs in a 32-bit prefix (32-bit
+// End to end under Wine: the setup program installs, silently and through its pages, with no window
+// and no box of its own in silent mode; the mail-client entry it writes is value for value what
+// `Vantrel.exe -install` writes, and with the setup's capabilities lands where Windows looks for them; a
+// link through the setup's ProgID and a send through Wine's own Simple MAPI dispatcher reach Corvenu
+// from the installed copy; and the uninstaller takes all of it away again, giving back the defaults it
+// replaced and keeping other clients'. The same program runs in a 32-bit prefix (32-bit
 // Windows) and in a WoW64 prefix (64-bit Windows), where both libraries and both registry views count
 // and programs of both bitnesses send through one installation.
 #include "mapi_message.h"
@@ -9,9 +11,12 @@
 
 #include <gtest/gtest.h>
 #include <mapi.h>
+#include <sddl.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -30,6 +35,81 @@ std::vector<BoxSeen> VantrelBoxes(const std::vector<BoxSeen>& boxes)
     std::copy_if(boxes.begin(), boxes.end(), std::back_inserter(vantrels),
                  [](const BoxSeen& box) { return box.caption.empty(); });
     return vantrels;
+}
+
+// ---- Windows of the setup's processes ------------------------------------------------------------
+
+const char* const kSetupProcesses[] = {"Vantrel.exe", "uninstall.exe", "Au_.exe"};
+
+struct WindowWatch {
+    HANDLE stop;
+    HANDLE thread;
+    std::set<std::string> seen; // "process: class \"title\""
+};
+
+bool IsSetupProcess(const std::string& name)
+{
+    if (name.rfind("Vantrel-", 0) == 0 && name.find("-setup.exe") != std::string::npos)
+        return true;
+    for (const char* setup : kSetupProcesses)
+        if (lstrcmpiA(name.c_str(), setup) == 0)
+            return true;
+    return false;
+}
+
+struct WindowVisit {
+    std::map<DWORD, std::string> names;
+    std::set<std::string>* seen;
+};
+
+BOOL CALLBACK VisitWindow(HWND window, LPARAM param)
+{
+    WindowVisit* visit = reinterpret_cast<WindowVisit*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    auto it = visit->names.find(pid);
+    if (!IsWindowVisible(window) || it == visit->names.end() || !IsSetupProcess(it->second))
+        return TRUE;
+    char cls[64] = "";
+    char title[256] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    GetWindowTextA(window, title, sizeof title);
+    visit->seen->insert(it->second + ": " + cls + " \"" + title + "\"");
+    return TRUE;
+}
+
+DWORD WINAPI WatchWindows(LPVOID param)
+{
+    WindowWatch* watch = static_cast<WindowWatch*>(param);
+    while (WaitForSingleObject(watch->stop, 5) == WAIT_TIMEOUT) {
+        WindowVisit visit = {{}, &watch->seen};
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+            visit.names[entry.th32ProcessID] = entry.szExeFile;
+        CloseHandle(snapshot);
+        EnumWindows(VisitWindow, reinterpret_cast<LPARAM>(&visit));
+    }
+    return 0;
+}
+
+// Runs the command with the box watcher pressing nothing, and gives the visible windows that the
+// setup's processes showed meanwhile.
+std::vector<std::string> WindowsWhileRunning(const std::string& commandLine, DWORD timeoutMs, RunResult* run)
+{
+    SetBoxesClosed(false);
+    WindowWatch watch = {CreateEventA(nullptr, TRUE, FALSE, nullptr), nullptr, {}};
+    watch.thread = CreateThread(nullptr, 0, WatchWindows, &watch, 0, nullptr);
+    EXPECT_NE(watch.thread, nullptr);
+    *run = RunCommandLine(commandLine, nullptr, timeoutMs);
+    SetEvent(watch.stop);
+    WaitForSingleObject(watch.thread, INFINITE);
+    CloseHandle(watch.thread);
+    CloseHandle(watch.stop);
+    SetBoxesClosed(true);
+    TakeBoxes();
+    return std::vector<std::string>(watch.seen.begin(), watch.seen.end());
 }
 
 // ---- Registry -----------------------------------------------------------------------------------
@@ -61,7 +141,7 @@ std::vector<DWORD> ProcessesNamed(const char* name)
 }
 
 // The uninstaller copies itself to the temporary folder as Au_.exe, starts the copy and returns at
-// once; the copy does the work. It removes the folder last, then ends.
+// once; the copy does the work. It removes the folder last, then ends. Gives the boxes shown meanwhile.
 std::vector<BoxSeen> RunUninstaller(const std::string& dir, const std::string& switches = " /S")
 {
     TakeBoxes();
@@ -93,13 +173,49 @@ std::string FileVersion(const std::string& path)
 
 void ExpectInstalledFiles(const std::string& dir)
 {
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.html", "Vantrel.exe", "uninstall.exe"}));
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml",
+                                                      "Vantrel.exe", "uninstall.exe"}));
     ExpectBuildsBinaries(dir);
-    EXPECT_EQ(FileVersion(dir + "\\Vantrel.exe"), RELEASE_VERSION);
+    // The program keeps its own version; the release has one of its own.
+    EXPECT_EQ(FileVersion(dir + "\\Vantrel.exe"), VANTREL_VERSION);
     EXPECT_EQ(FileVersion(SetupPath()), RELEASE_VERSION);
 }
 
-// Vantrel's own registration, run from the installed copy, names the installed files.
+RegistryDump EntryDump(REGSAM view)
+{
+    RegistryDump dump;
+    DumpValues(HKEY_LOCAL_MACHINE, kClientKey, "", view, dump, true);
+    return dump;
+}
+
+std::string DumpText(const RegistryDump& dump)
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : dump)
+        lines.push_back(entry.first + " = " + entry.second);
+    return Join(lines, "\n");
+}
+
+// The setup's entry, value for value and byte for byte, is what the installed Vantrel.exe's own
+// registration writes in its place; in the 64-bit view, where the views are apart, the two values the
+// 64-bit dispatcher reads.
+void ExpectEntryAsTheProgramWritesIt(const std::string& dir)
+{
+    RegistryDump setup = EntryDump(Views()[0]);
+    RegistryDump setup64 = OnWow64() ? EntryDump(KEY_WOW64_64KEY) : RegistryDump();
+    DeleteTree(HKEY_LOCAL_MACHINE, kClientKey, Views()[0]);
+    ExpectOnlyBox(RunWatched("\"" + dir + "\\Vantrel.exe\" -install").boxes, "Vantrel Register Success");
+    RegistryDump program = EntryDump(Views()[0]);
+    EXPECT_EQ(DumpText(setup), DumpText(program)) << "the setup's entry and Vantrel.exe -install's differ";
+    if (OnWow64()) {
+        RegistryDump dispatcher = {{"", "(key)"}};
+        for (const char* name : {" : ", " : DllPath"})
+            dispatcher[name] = program[name];
+        EXPECT_EQ(DumpText(setup64), DumpText(dispatcher)) << ViewName(KEY_WOW64_64KEY);
+    }
+}
+
+// The entry names the installed files.
 void ExpectMailClientEntry(const std::string& dir)
 {
     std::string exe = dir + "\\Vantrel.exe";
@@ -147,7 +263,7 @@ void ExpectAddRemoveEntry(const std::string& dir)
         {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "DisplayIcon", dir + "\\Vantrel.exe,0"},
         {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "InstallLocation", dir},
         {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "UninstallString", "\"" + dir + "\\uninstall.exe\""},
-        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "QuietUninstallString", "\"" + dir + "\\uninstall.exe\" /S"},
+        {HKEY_LOCAL_MACHINE, kSetupUninstallKey, "QuietUninstallString", "\"" + dir + "\\uninstall.exe\" /S _?=" + dir},
     });
     for (const char* name : {"NoModify", "NoRepair"}) {
         RegValue value = ReadValue(HKEY_LOCAL_MACHINE, kSetupUninstallKey, name);
@@ -201,27 +317,115 @@ void ExpectSendReachesCorvenu(const std::string& corvenu)
 }
 
 // The silent install with the default-mail option, and the files and entry it must leave.
-void InstallSilentlyWithDefaultMail()
+void InstallSilentlyWithDefaultMail(const std::string& dir = kInstallDir)
 {
-    WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+    WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + dir);
     EXPECT_EQ(setup.exitCode, 0u);
-    ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
-    ExpectInstalledFiles(kInstallDir);
-    ExpectMailClientEntry(kInstallDir);
+    EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
+    ExpectInstalledFiles(dir);
+    ExpectMailClientEntry(dir);
+}
+
+// The associations file names the ProgID and the application that the setup registered.
+void ExpectAssociationsFileAsRegistered(const std::string& dir)
+{
+    std::string xml = ReadWholeFile(dir + "\\Vantrel-DefaultAppAssociations.xml");
+    auto attribute = [&](const std::string& name) {
+        size_t at = xml.find(" " + name + "=\"");
+        if (at == std::string::npos)
+            return std::string("(none)");
+        at += name.size() + 3;
+        return xml.substr(at, xml.find('"', at) - at);
+    };
+    EXPECT_EQ(attribute("Identifier"), "mailto");
+    RegValue progId = ReadValue(HKEY_LOCAL_MACHINE, kCapabilities + "\\UrlAssociations", "mailto", NativeView());
+    RegValue name = ReadValue(HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationName", NativeView());
+    EXPECT_EQ(WithNul(attribute("ProgId")), progId.data);
+    EXPECT_EQ(WithNul(attribute("ApplicationName")), name.data);
+    EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\" + attribute("ProgId"), NativeView()));
+}
+
+// What a deployment tool runs: the recorded quiet uninstall command, waited for.
+RunResult RunQuietUninstall()
+{
+    RegValue quiet = ReadValue(HKEY_LOCAL_MACHINE, kSetupUninstallKey, "QuietUninstallString");
+    std::string command = quiet.data.substr(0, quiet.data.find('\0'));
+    TakeBoxes();
+    RunResult run = RunCommandLine(command, nullptr, 120000);
+    EXPECT_TRUE(run.started) << command;
+    EXPECT_TRUE(TakeBoxes().empty());
+    return run;
+}
+
+// Wine's restart: the deletions scheduled for it are carried out.
+void Restart()
+{
+    char windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(windows, sizeof windows);
+    RunResult run = RunCommandLine("\"" + std::string(windows, n) + "\\system32\\wineboot.exe\" -r", nullptr, 120000);
+    EXPECT_TRUE(run.started);
+}
+
+// Denies writing values and subkeys of key to everyone; restored by AllowWrites.
+void DenyWrites(const std::string& key, REGSAM view = 0)
+{
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, WRITE_DAC | view, &h), ERROR_SUCCESS) << key;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(D;;0x10006;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                                     &sd, nullptr));
+    EXPECT_EQ(RegSetKeySecurity(h, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
+    LocalFree(sd);
+    RegCloseKey(h);
+}
+
+void AllowWrites(const std::string& key, REGSAM view = 0)
+{
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, WRITE_DAC | view, &h), ERROR_SUCCESS) << key;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;KA;;;WD)", SDDL_REVISION_1, &sd, nullptr));
+    EXPECT_EQ(RegSetKeySecurity(h, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
+    LocalFree(sd);
+    RegCloseKey(h);
 }
 
 // ---- Tests --------------------------------------------------------------------------------------
+
+// What a deployment tool in session 0 sees: no one presses anything, and nothing waits for anyone.
+TEST(SilentInstall, OpensNoWindowAndWaitsForNoOne)
+{
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+    RunResult run = {};
+    std::vector<std::string> windows =
+        WindowsWhileRunning("\"" + SetupPath() + "\" /S /DEFAULTMAIL=1 /D=" + kInstallDir, 60000, &run);
+    EXPECT_EQ(run.exitCode, 0u) << "not finished within 60 s, or failed";
+    EXPECT_EQ(Join(windows, "\n"), "");
+    ExpectInstalledFiles(kInstallDir);
+    ExpectEntryAsTheProgramWritesIt(kInstallDir);
+
+    windows = WindowsWhileRunning("\"" + kInstallDir + "\\uninstall.exe\" /S _?=" + kInstallDir, 60000, &run);
+    EXPECT_EQ(run.exitCode, 0u) << "not finished within 60 s, or failed";
+    EXPECT_EQ(Join(windows, "\n"), "");
+    for (REGSAM view : Views())
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey, view)) << ViewName(view);
+    Restart();
+    EXPECT_FALSE(FileExists(kInstallDir));
+}
 
 TEST(SilentInstall, RegistersEverythingSendsMailAndUninstallsWithoutATrace)
 {
     std::string corvenu = FreshDir("corvenu");
     InstallCorvenu(corvenu);
+    for (REGSAM view : Views())
+        SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str(), view);
     std::vector<std::string> programFiles = ListDir("C:\\Program Files");
     RegistryDump before = DumpRegistry();
 
     InstallSilentlyWithDefaultMail();
     ExpectCapabilities(kInstallDir);
     ExpectAddRemoveEntry(kInstallDir);
+    ExpectAssociationsFileAsRegistered(kInstallDir);
     for (REGSAM view : Views())
         EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, "Vantrel", view)) << ViewName(view);
     EXPECT_TRUE(DefaultNames(HKEY_CURRENT_USER, kUserMailClients, "Vantrel"));
@@ -229,19 +433,15 @@ TEST(SilentInstall, RegistersEverythingSendsMailAndUninstallsWithoutATrace)
     ExpectLinkReachesCorvenu(corvenu);
     ExpectSendReachesCorvenu(corvenu);
 
-    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
+    EXPECT_TRUE(RunUninstaller(kInstallDir).empty());
     EXPECT_EQ(ListDir("C:\\Program Files"), programFiles);
     ExpectNoSystemLibraries();
-    // Vantrel's removal deletes HKLM's default, whatever it named, and the setup the 64-bit view's,
-    // which named Vantrel; every other key is as it was.
-    RegistryDump after = DumpRegistry();
-    ForgetMachineDefaults(before);
-    for (REGSAM view : Views())
-        EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kMailClients, nullptr, view).exists) << ViewName(view);
-    EXPECT_EQ(Join(Differences(before, after)), "");
+    // The defaults that the option replaced are back; every other key is as it was.
+    EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
 }
 
-// The pages, each left with its default button: the option of the default mail client is ticked.
+// The pages, each left with its default button: the option of the default mail client is ticked, and
+// no box interrupts the progress page.
 TEST(InteractiveInstall, PagesInstallWithTheDefaultMailOptionAndUninstall)
 {
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
@@ -250,16 +450,19 @@ TEST(InteractiveInstall, PagesInstallWithTheDefaultMailOptionAndUninstall)
     WatchedRun setup = RunSetup("/D=" + kInstallDir);
     EXPECT_EQ(setup.exitCode, 0u) << BoxTexts(setup.boxes);
     EXPECT_NE(setup.boxes.size(), VantrelBoxes(setup.boxes).size()) << "the setup showed no pages";
-    ExpectOnlyBox(VantrelBoxes(setup.boxes), "Vantrel Register Success");
+    EXPECT_TRUE(VantrelBoxes(setup.boxes).empty()) << BoxTexts(setup.boxes);
+    for (const BoxSeen& box : setup.boxes)
+        EXPECT_EQ(box.caption.find("Nullsoft"), std::string::npos) << box.caption;
     ExpectInstalledFiles(kInstallDir);
+    ExpectMailClientEntry(kInstallDir);
     EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, "Vantrel"));
     EXPECT_TRUE(DefaultNames(HKEY_CURRENT_USER, kUserMailClients, "Vantrel"));
 
-    ExpectOnlyBox(VantrelBoxes(RunUninstaller(kInstallDir, "")), "Vantrel UnRegister Success");
+    EXPECT_TRUE(VantrelBoxes(RunUninstaller(kInstallDir, "")).empty());
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
     EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
-    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+    EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient)) << "the replaced default is not back";
 }
 
 struct SwitchCase {
@@ -284,7 +487,7 @@ TEST(SilentInstall, DefaultMailSwitchDecidesBothDefaults)
 
         WatchedRun setup = RunSetup(c.switches);
         EXPECT_EQ(setup.exitCode, 0u);
-        ExpectOnlyBox(setup.boxes, "Vantrel Register Success");
+        EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
         ASSERT_TRUE(FileExists(DefaultInstallDir() + "\\Vantrel.exe"));
         for (auto check : {std::make_pair(HKEY_LOCAL_MACHINE, c.machineDefault), std::make_pair(HKEY_CURRENT_USER, c.userDefault)}) {
             const std::string& key = check.first == HKEY_LOCAL_MACHINE ? kMailClients : kUserMailClients;
@@ -294,20 +497,107 @@ TEST(SilentInstall, DefaultMailSwitchDecidesBothDefaults)
                 EXPECT_FALSE(ReadValue(check.first, key, nullptr).exists) << key << ": expected no default";
         }
 
-        ExpectOnlyBox(RunUninstaller(DefaultInstallDir()), "Vantrel UnRegister Success");
+        EXPECT_TRUE(RunUninstaller(DefaultInstallDir()).empty());
         EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
+        EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient));
     }
 }
 
-TEST(SilentInstall, UninstallKeepsTheUsersDefaultWhenItNamesAnotherClient)
+// The uninstaller removes a default only where it names Vantrel, in every view and for the user, and
+// leaves another client's, or none, exactly as it was.
+TEST(Uninstall, RemovesOnlyTheDefaultsThatNameVantrel)
 {
-    ASSERT_EQ(RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir).exitCode, 0u);
-    SetDefault(HKEY_CURRENT_USER, kUserMailClients, kOtherClient.c_str());
+    const char* const defaults[] = {"Native Mail Client", "Vantrel", nullptr};
+    for (const char* machine : defaults) {
+        for (const char* user : defaults) {
+            SCOPED_TRACE(std::string("machine ") + (machine ? machine : "(none)") + ", user " + (user ? user : "(none)"));
+            ASSERT_EQ(RunSetup("/S /D=" + kInstallDir).exitCode, 0u);
+            for (REGSAM view : Views())
+                SetDefault(HKEY_LOCAL_MACHINE, kMailClients, machine, view);
+            SetDefault(HKEY_CURRENT_USER, kUserMailClients, user);
 
-    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
-    EXPECT_TRUE(DefaultNames(HKEY_CURRENT_USER, kUserMailClients, kOtherClient));
-    EXPECT_EQ(SubkeyNames(HKEY_LOCAL_MACHINE, kMailClients), (std::vector<std::string>{kOtherClient}));
+            EXPECT_TRUE(RunUninstaller(kInstallDir).empty());
+            for (REGSAM view : Views()) {
+                if (machine && std::string(machine) != "Vantrel")
+                    EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, machine, view)) << ViewName(view);
+                else
+                    EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kMailClients, nullptr, view).exists) << ViewName(view);
+            }
+            if (user && std::string(user) != "Vantrel")
+                EXPECT_TRUE(DefaultNames(HKEY_CURRENT_USER, kUserMailClients, user));
+            else
+                EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
+            EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kMailClients + "\\" + kOtherClient));
+        }
+    }
+    for (REGSAM view : Views())
+        SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str(), view);
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+}
+
+// The default that /DEFAULTMAIL=1 replaced comes back where it is still registered and the default
+// still names Vantrel; a client removed meanwhile is not named again.
+TEST(Uninstall, GivesBackTheDefaultThatTheOptionReplaced)
+{
+    std::string other = kMailClients + "\\" + kOtherClient;
+    for (bool otherRemoved : {false, true}) {
+        SCOPED_TRACE(otherRemoved ? "the other client removed meanwhile" : "the other client still there");
+        for (REGSAM view : Views()) {
+            WriteValue(HKEY_LOCAL_MACHINE, other, nullptr, REG_SZ, WithNul(kOtherClient), view);
+            SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str(), view);
+        }
+        SetDefault(HKEY_CURRENT_USER, kUserMailClients, kOtherClient.c_str());
+        InstallSilentlyWithDefaultMail();
+        // A second run over Vantrel's own default must not forget what the first replaced.
+        InstallSilentlyWithDefaultMail();
+        if (otherRemoved)
+            for (REGSAM view : Views())
+                DeleteTree(HKEY_LOCAL_MACHINE, other, view);
+
+        EXPECT_TRUE(RunUninstaller(kInstallDir).empty());
+        for (REGSAM view : Views()) {
+            if (otherRemoved)
+                EXPECT_FALSE(ReadValue(HKEY_LOCAL_MACHINE, kMailClients, nullptr, view).exists) << ViewName(view);
+            else
+                EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient, view)) << ViewName(view);
+        }
+        if (otherRemoved)
+            EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
+        else
+            EXPECT_TRUE(DefaultNames(HKEY_CURRENT_USER, kUserMailClients, kOtherClient));
+    }
+    for (REGSAM view : Views())
+        WriteValue(HKEY_LOCAL_MACHINE, other, nullptr, REG_SZ, WithNul(kOtherClient), view);
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+}
+
+// The recorded quiet command waits for the removal and tells by its exit code whether it succeeded.
+TEST(Uninstall, QuietUninstallStringWaitsAndReportsTheOutcome)
+{
+    InstallSilentlyWithDefaultMail();
+    RunResult run = RunQuietUninstall();
+    EXPECT_EQ(run.exitCode, 0u);
+    // When it returns, everything is gone but the running uninstaller, which waits for the restart.
+    for (REGSAM view : Views())
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey, view)) << ViewName(view);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgId, NativeView()));
+    EXPECT_EQ(ListDir(kInstallDir), std::vector<std::string>{"uninstall.exe"});
+    ExpectNoSystemLibraries();
+    Restart();
+    EXPECT_FALSE(FileExists(kInstallDir));
+
+    // A removal that cannot take the entry away says so.
+    InstallSilentlyWithDefaultMail();
+    DenyWrites(kClientKey, Views()[0]);
+    run = RunQuietUninstall();
+    EXPECT_NE(run.exitCode, 0u);
+    EXPECT_NE(run.exitCode, static_cast<DWORD>(STILL_ACTIVE));
+    AllowWrites(kClientKey, Views()[0]);
+    DeleteTree(HKEY_LOCAL_MACHINE, kClientKey, Views()[0]);
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
 }
 
@@ -321,32 +611,157 @@ TEST(SilentInstall, RefusesADefaultMailValueOtherThanOneOrZero)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
 }
 
-// Vantrel cannot register without the platform's list of mail clients; the default must then stay
-// unset, or every program's send-by-mail would look for a client that is not there.
-TEST(SilentInstall, FailedRegistrationSetsNoDefaultAndReportsIt)
+// Where the list of mail clients cannot be written, the setup says so by its exit code and leaves
+// nothing behind; where the list is missing, it creates it as Windows Installer does.
+TEST(SilentInstall, UnwritableListOfMailClientsInstallsNothing)
 {
+    RegistryDump before = DumpRegistry();
+    DenyWrites(kMailClients, Views()[0]);
+    WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+    AllowWrites(kMailClients, Views()[0]);
+    EXPECT_EQ(setup.exitCode, 3u);
+    EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
+    EXPECT_FALSE(FileExists(kInstallDir));
+    EXPECT_FALSE(FileExists(SystemLibrary()));
+    EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
+
     std::vector<std::pair<std::string, RegValue>> saved; // the other client's values, by name
     std::string other = kMailClients + "\\" + kOtherClient;
     for (const std::string& name : ValueNames(HKEY_LOCAL_MACHINE, other))
         saved.emplace_back(name, ReadValue(HKEY_LOCAL_MACHINE, other, name.empty() ? nullptr : name.c_str()));
     DeleteTree(HKEY_LOCAL_MACHINE, kMailClients);
-
-    WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
-    EXPECT_EQ(setup.exitCode, 3u);
-    ExpectOnlyBox(setup.boxes, "Vantrel Register False");
-    EXPECT_TRUE(FileExists(kInstallDir + "\\Vantrel.exe"));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kMailClients));
-    EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
-
-    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister False");
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProgId, NativeView()));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vantrel", NativeView()));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
-
+    setup = RunSetup("/S /D=" + kInstallDir);
+    EXPECT_EQ(setup.exitCode, 0u);
+    ExpectMailClientEntry(kInstallDir);
+    EXPECT_TRUE(RunUninstaller(kInstallDir).empty());
     for (const auto& value : saved)
         WriteValue(HKEY_LOCAL_MACHINE, other, value.first.empty() ? nullptr : value.first.c_str(), value.second.type,
                    value.second.data);
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+}
+
+// Every folder that Windows takes: a ';' (which Vantrel's own registration refuses) and letters
+// outside the ANSI code page, which the setup writes as they are.
+TEST(SilentInstall, AcceptsFoldersWithSemicolonsAndLettersBeyondTheCodePage)
+{
+    std::string corvenu = FreshDir("corvenu");
+    InstallCorvenu(corvenu);
+    InstallSilentlyWithDefaultMail("C:\\x;y\\Van");
+    ExpectLinkReachesCorvenu(corvenu);
+    EXPECT_TRUE(RunUninstaller("C:\\x;y\\Van").empty());
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
+
+    const std::wstring dir = L"C:\\Program Files\\\u03A9mega \u0416 Vantrel";
+    const std::string setupPath = SetupPath();
+    std::wstring line = L"\"" + std::wstring(setupPath.begin(), setupPath.end()) + L"\" /S /D=" + dir;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    DWORD exitCode = STILL_ACTIVE;
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(TakeBoxes().empty());
+    std::wstring exe = dir + L"\\Vantrel.exe";
+    EXPECT_NE(GetFileAttributesW(exe.c_str()), INVALID_FILE_ATTRIBUTES);
+    wchar_t command[1024] = L"";
+    DWORD size = sizeof command;
+    EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Clients\\Mail\\Vantrel\\Protocols\\mailto\\shell\\open\\command",
+                           nullptr, RRF_RT_REG_SZ, nullptr, command, &size),
+              ERROR_SUCCESS);
+    EXPECT_TRUE(std::wstring(command) == L"\"" + exe + L"\" /%1") << "the link's command does not name the folder";
+    // The uninstaller, started as the shell would, in Unicode.
+    std::wstring uninstall = L"\"" + dir + L"\\uninstall.exe\" /S _?=" + dir;
+    ASSERT_TRUE(CreateProcessW(nullptr, &uninstall[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
+    Restart();
+    EXPECT_EQ(GetFileAttributesW(dir.c_str()), INVALID_FILE_ATTRIBUTES);
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+}
+
+// A package's installation and the setup's would take each other's entry and libraries away.
+TEST(SilentInstall, RefusesAPackageInstallation)
+{
+    char windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(windows, sizeof windows);
+    std::string msiexec = std::string(windows, n) + (OnWow64() ? "\\Sysnative\\msiexec.exe" : "\\system32\\msiexec.exe");
+    std::string package = FromBin(MSI_DIR_FROM_BIN) + "\\Vantrel-" RELEASE_VERSION + (OnWow64() ? "-x64.msi" : "-x86.msi");
+    ASSERT_EQ(RunWatched("\"" + msiexec + "\" /i \"" + package + "\" /qn", 300000).exitCode, 0u);
+    std::vector<std::string> files = ListDir(DefaultInstallDir());
+    RegistryDump before = DumpRegistry();
+
+    WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1");
+    EXPECT_EQ(setup.exitCode, 4u);
+    EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
+    setup = RunSetup("");
+    EXPECT_EQ(setup.exitCode, 4u);
+    ASSERT_EQ(setup.boxes.size(), 1u) << BoxTexts(setup.boxes);
+    EXPECT_NE(setup.boxes[0].text.find("Windows Installer package"), std::string::npos) << setup.boxes[0].text;
+    EXPECT_EQ(ListDir(DefaultInstallDir()), files);
+    EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
+    EXPECT_EQ(RunWatched("\"" + msiexec + "\" /x \"" + package + "\" /qn", 300000).exitCode, 0u);
+}
+
+// Libraries held by a 32-bit and a 64-bit program at the uninstall go at the restart, each from its
+// own folder; a reinstall before the restart keeps its new files.
+TEST(Uninstall, LibrariesInUseGoAtTheRestartUnlessReinstalled)
+{
+    std::string corvenu = FreshDir("corvenu-held");
+    InstallCorvenu(corvenu);
+    for (bool reinstall : {false, true}) {
+        SCOPED_TRACE(reinstall ? "reinstalled before the restart" : "restarted");
+        InstallSilentlyWithDefaultMail();
+        HMODULE held = LoadLibraryA(SystemLibrary().c_str());
+        ASSERT_NE(held, nullptr);
+        // The 64-bit sender holds the 64-bit library while Corvenu runs.
+        SetCorvenuBehaviour(corvenu, OnWow64() ? 30000 : 0, 0);
+        PROCESS_INFORMATION sender = {};
+        if (OnWow64()) {
+            std::string source = FreshDir("held") + "\\held.txt";
+            WriteWholeFile(source, "held");
+            std::string line = "\"" + DispatcherSenders()[1] + "\" Held Held \"" + source + "\" held.txt";
+            STARTUPINFOA startup = {};
+            startup.cb = sizeof startup;
+            ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &sender));
+            Sleep(3000); // the library is loaded before Corvenu starts
+        }
+        EXPECT_EQ(RunQuietUninstall().exitCode, 0u);
+        FreeLibrary(held);
+        if (sender.hProcess != nullptr) {
+            TerminateProcess(sender.hProcess, 1);
+            WaitForSingleObject(sender.hProcess, 10000);
+            CloseHandle(sender.hThread);
+            CloseHandle(sender.hProcess);
+        }
+        SetCorvenuBehaviour(corvenu, 0, 0);
+        TakeCorvenuRuns(corvenu);
+        if (reinstall)
+            InstallSilentlyWithDefaultMail();
+        Restart();
+        if (reinstall) {
+            // The libraries of the reinstall stay. Its uninstall.exe does not: Wine cannot rename the
+            // running uninstaller, so the earlier one's deletion by name takes the new file.
+            ExpectBuildsBinaries(kInstallDir);
+            CopyInto(SetupPath(), kInstallDir + "\\uninstall.exe");
+            RemoveTree(kInstallDir);
+            RunSetup("/S /D=" + kInstallDir);
+            EXPECT_EQ(RunQuietUninstall().exitCode, 0u);
+            Restart();
+        }
+        ExpectNoSystemLibraries();
+        EXPECT_FALSE(FileExists(kInstallDir));
+    }
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
 }
 
 // ---- Both bitnesses ----------------------------------------------------------------------------
@@ -377,31 +792,36 @@ TEST(Wow64Install, ProgramsOfBothBitnessesSendThroughOneInstallation)
         ExpectEachRunArrived(rounds[r], TakeCorvenuRuns(corvenu));
     }
     EXPECT_TRUE(VantrelBoxes(TakeBoxes()).empty());
-    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
+    EXPECT_TRUE(RunUninstaller(kInstallDir).empty());
 }
 
-// 1.2.0.0 put the library beside Vantrel.exe and registered it there; the upgrade moves it into the
-// system folders, so that 64-bit programs are served too.
-TEST(Wow64Install, UpgradeOverTheLibraryBesideVantrelServesBothBitnesses)
+// Releases before 1.2.1.0 put the library beside Vantrel.exe and registered it there; the upgrade
+// moves it into the system folders, so that programs of both bitnesses are served, and leaves one
+// installation.
+TEST(Upgrade, OverTheLibraryBesideVantrelServesBothBitnesses)
 {
-    if (!OnWow64())
-        GTEST_SKIP() << "a 32-bit prefix has no 64-bit programs";
     std::string corvenu = FreshDir("corvenu");
     InstallCorvenu(corvenu);
     CreateDirectoryA(kInstallDir.c_str(), nullptr);
     CopyInto(BinDir() + "\\Vantrel.exe", kInstallDir + "\\Vantrel.exe");
     CopyInto(BinDir() + "\\ostrimo.dll", kInstallDir + "\\ostrimo.dll");
+    CopyInto(SetupPath(), kInstallDir + "\\uninstall.exe");
+    WriteValue(HKEY_LOCAL_MACHINE, kSetupUninstallKey, "UninstallString", REG_SZ,
+               WithNul("\"" + kInstallDir + "\\uninstall.exe\""));
+    WriteValue(HKEY_LOCAL_MACHINE, kSetupUninstallKey, "DisplayVersion", REG_SZ, WithNul("1.2.0.0"));
     ExpectOnlyBox(RunWatched("\"" + kInstallDir + "\\Vantrel.exe\" -install").boxes, "Vantrel Register Success");
     ASSERT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kClientKey, "Vantrel"));
     ExpectTexts({{HKEY_LOCAL_MACHINE, kClientKey, "DllPath", kInstallDir + "\\ostrimo.dll"}});
 
     InstallSilentlyWithDefaultMail();
+    ExpectAddRemoveEntry(kInstallDir);
     TakeCorvenuRuns(corvenu);
-    const std::vector<SenderRun> runs = {{"Upgraded, 32-bit", "a"}, {"Upgraded, 64-bit", "b"}};
+    std::vector<SenderRun> runs = {{"Upgraded, 32-bit", "a"}, {"Upgraded, 64-bit", "b"}};
+    runs.resize(DispatcherSenders().size());
     for (const RunResult& result : RunSenders(runs, DispatcherSenders()))
         EXPECT_EQ(result.exitCode, static_cast<DWORD>(SUCCESS_SUCCESS));
     ExpectEachRunArrived(runs, TakeCorvenuRuns(corvenu));
-    ExpectOnlyBox(RunUninstaller(kInstallDir), "Vantrel UnRegister Success");
+    EXPECT_TRUE(RunUninstaller(kInstallDir).empty());
 }
 
 } // namespace

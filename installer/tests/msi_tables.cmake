@@ -3,7 +3,7 @@
 # in the view and with the bytes (EditFlags) the program writes; no custom action runs a program; the
 # option's actions come before costing and the uninstall's before the registry is removed.
 # cmake -DMSIINFO=... -DTABLE=... -DPACKAGES=x86.msi;x64.msi -DVANTREL_EXE=... -DOSTRIMO_DLL=...
-#       -DOSTRIMO64_DLL=... -DUSER_GUIDE=... -DVERSION=... -P msi_tables.cmake
+#       -DOSTRIMO64_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DVERSION=... -P msi_tables.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../mail_client_entry.cmake)
 set(failures "")
 function(fail text)
@@ -61,6 +61,7 @@ foreach(package IN LISTS PACKAGES)
 
   # Files: component, directory, 64-bit attribute (256), size.
   set(files "VantrelExe|VantrelProgram|INSTALLDIR|0|${VANTREL_EXE}" "UserGuideHtml|UserGuide|INSTALLDIR|0|${USER_GUIDE}"
+            "DefaultAssociationsXml|DefaultAssociations|INSTALLDIR|0|${ASSOCIATIONS}"
             "OstrimoDll|Provider|SystemFolder|0|${OSTRIMO_DLL}")
   if(arch STREQUAL "x64")
     list(APPEND files "Ostrimo64Dll|Provider64|System64Folder|256|${OSTRIMO64_DLL}")

@@ -196,7 +196,13 @@ void ResetDefaults()
 void ExpectInstalledFiles()
 {
     std::string dir = DefaultInstallDir();
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.html", "Vantrel.exe"}));
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml", "Vantrel.exe"}));
+    // The associations file names what the package registers.
+    std::string xml = ReadWholeFile(dir + "\\Vantrel-DefaultAppAssociations.xml");
+    EXPECT_NE(xml.find("ProgId=\"" + Text(HKEY_LOCAL_MACHINE, kCapabilities + "\\UrlAssociations", "mailto", NativeView()) + "\""),
+              std::string::npos) << xml;
+    EXPECT_NE(xml.find("ApplicationName=\"" + Text(HKEY_LOCAL_MACHINE, kCapabilities, "ApplicationName", NativeView()) + "\""),
+              std::string::npos) << xml;
     ExpectBuildsBinaries(dir);
 }
 

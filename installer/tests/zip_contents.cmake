@@ -1,7 +1,7 @@
 # The release zip holds exactly the files users are promised: the binaries as built (the 64-bit library
 # in a folder of its own), the license and the guide as the tree has them.
 #   cmake -DZIP=... -DREADME=... -DCMARK=... -DLICENSE=... -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=...
-#         -P zip_contents.cmake
+#         -DASSOCIATIONS=... -P zip_contents.cmake
 if(NOT EXISTS "${ZIP}")
   message(FATAL_ERROR "${ZIP} is missing: build the installer target")
 endif()
@@ -16,7 +16,7 @@ endif()
 
 file(GLOB_RECURSE names LIST_DIRECTORIES true RELATIVE "${work}/unpacked" "${work}/unpacked/*")
 list(SORT names)
-set(expected LICENSE USER-GUIDE.html Vantrel.exe ostrimo.dll x64 x64/ostrimo.dll)
+set(expected LICENSE USER-GUIDE.html Vantrel-DefaultAppAssociations.xml Vantrel.exe ostrimo.dll x64 x64/ostrimo.dll)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "expected the zip to hold ${expected}, got ${names}")
 endif()
@@ -26,7 +26,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -DREADME=${README} -DCMARK=${CMARK} -DO
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the guide does not extract from ${README}")
 endif()
-foreach(pair "LICENSE=${LICENSE}" "USER-GUIDE.html=${work}/guide.html"
+foreach(pair "LICENSE=${LICENSE}" "USER-GUIDE.html=${work}/guide.html" "Vantrel-DefaultAppAssociations.xml=${ASSOCIATIONS}"
              "Vantrel.exe=${VANTREL_EXE}" "ostrimo.dll=${OSTRIMO_DLL}" "x64/ostrimo.dll=${OSTRIMO64_DLL}")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 name)

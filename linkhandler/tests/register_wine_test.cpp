@@ -311,3 +311,38 @@ TEST_F(Register, StopsAtAKeyItCannotCreateAndUndoesNothing)
             << "blocked at Vantrel" << c.blocked;
     }
 }
+
+// Run from a folder the code page cannot spell, Vantrel would record the best-fit look-alike
+// C:\Omega\Vantrel.exe, a program any user may plant: it refuses before the registry is touched.
+TEST_F(Register, FromAFolderTheCodePageCannotSpellNothingIsWritten)
+{
+    ASSERT_EQ(GetACP(), 1252u);
+    const std::wstring folder = L"C:\\\u03A9mega";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::string binDir = BinDir();
+    const std::wstring bin(binDir.begin(), binDir.end());
+    ASSERT_TRUE(CopyFileW((bin + L"\\Vantrel.exe").c_str(), (folder + L"\\Vantrel.exe").c_str(), FALSE))
+        << "is the Unix locale UTF-8?";
+    ASSERT_TRUE(CopyFileW((bin + L"\\corvenu_standin.exe").c_str(), (folder + L"\\ostrimo.dll").c_str(), FALSE));
+    // The look-alike's folder, planted.
+    CreateDirectoryA("C:\\Omega", nullptr);
+    CopyInto(BinDir() + "\\Vantrel.exe", "C:\\Omega\\Vantrel.exe");
+    WriteWholeFile("C:\\Omega\\ostrimo.dll", "planted");
+    WriteValue(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY "\\Other", nullptr, REG_SZ, WithNul("Other mail"));
+    const std::string before = DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY);
+
+    std::wstring line = L"\"" + folder + L"\\Vantrel.exe\" -install";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0)
+        TerminateProcess(pi.hProcess, STILL_ACTIVE);
+    GetExitCodeProcess(pi.hProcess, &exitCode);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(exitCode, 1u);
+    ExpectOnlyBox(TakeBoxes(), "Vantrel Register False", "", "registration from the Omega folder");
+    EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY), before);
+}

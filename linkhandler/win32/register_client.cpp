@@ -1,5 +1,6 @@
 #include "vantrel.h"
 
+#include "ansi_code_page.h"
 #include "ansi_lead_bytes.h"
 #include "client_values.h"
 #include "library_search_path.h"
@@ -91,6 +92,39 @@ bool FindLibraryPath(char (&libraryPath)[MAX_PATH])
         return false;
     }
     return true;
+}
+
+// A folder the code page cannot spell reaches the 8-bit calls as its best-fit look-alike ("C:\Omega"
+// for a folder named with an omega), which names a program or library that any user may plant
+// there: the program's own path, and the system folder that the library is searched in beside its
+// folder, must be spelled exactly.
+bool SpelledExactly(const char* step, const wchar_t* wide, DWORD wideLength, const char* ansi, DWORD ansiLength)
+{
+    if (wideLength == 0 || wideLength >= MAX_PATH || ansiLength == 0 || ansiLength >= MAX_PATH) {
+        Trace(step, nullptr, wideLength == 0 || ansiLength == 0 ? GetLastError() : ERROR_INSUFFICIENT_BUFFER);
+        return false;
+    }
+    LeadByteTable leads;
+    CodePage page;
+    LoadAnsiCodePage(&page, &leads);
+    char exact[MAX_PATH];
+    if (SpellTextExactly(&page, reinterpret_cast<const char16_t*>(wide), exact, sizeof exact) &&
+        strcmp(exact, ansi) == 0)
+        return true;
+    // The look-alike is what a planted program would have to be named.
+    Trace("SpellTextExactly", ansi, ERROR_NO_UNICODE_TRANSLATION);
+    return false;
+}
+
+bool OwnPathsSpelledExactly()
+{
+    wchar_t wide[MAX_PATH];
+    char ansi[MAX_PATH];
+    if (!SpelledExactly("GetModuleFileNameW", wide, GetModuleFileNameW(nullptr, wide, MAX_PATH), ansi,
+                        GetModuleFileNameA(nullptr, ansi, MAX_PATH)))
+        return false;
+    return SpelledExactly("GetSystemDirectoryW", wide, GetSystemDirectoryW(wide, MAX_PATH), ansi,
+                          GetSystemDirectoryA(ansi, MAX_PATH));
 }
 
 // Argument 0 of the command line, or for an empty line the running program's own file name.
@@ -186,8 +220,8 @@ void RegisterClient()
 
     // Every input is found and measured before the registry is touched, so that one that does not
     // fit leaves it as it was.
-    bool ok = FindLibraryPath(libraryPath) && FindOwnProgramPath(moduleName, &programPath) &&
-              ProgramPathFits(programPath);
+    bool ok = OwnPathsSpelledExactly() && FindLibraryPath(libraryPath) &&
+              FindOwnProgramPath(moduleName, &programPath) && ProgramPathFits(programPath);
     ok = ok && OpenMailClients(keys);
     ok = ok && CreateKey(keys, MailClients, CLIENT_KEY_NAME, Client);
     ok = ok && SetText(keys, Client, "DllPath", libraryPath, strlen(libraryPath));

@@ -11,15 +11,26 @@ bool EmitText(HandOffSink sink, void* context, const char* text)
     return sink(context, text, strlen(text));
 }
 
-// Many programs name a recipient by address alone: that address then stands for the name, without
-// the address type that Simple MAPI callers put in front of it. The address is read only then.
-const char* RecipientText(const MapiRecipDesc* recip)
+// A header field's text on one line: each CR and each LF would start a line of Corvenu's own (a
+// hidden "Bcc:", or the body begun early), so each becomes a blank. Neither byte is ever a trail byte.
+bool EmitField(HandOffSink sink, void* context, const char* text)
 {
-    if (recip->lpszName != nullptr && recip->lpszName[0] != '\0')
-        return recip->lpszName;
-    const char* address = recip->lpszAddress;
-    if (address == nullptr)
-        return "";
+    if (text == nullptr)
+        text = "";
+    for (;;) {
+        const size_t run = strcspn(text, "\r\n");
+        if (text[run] == '\0')
+            return sink(context, text, run);
+        if (run != 0 && !sink(context, text, run))
+            return false;
+        if (!sink(context, " ", 1))
+            return false;
+        text += run + 1;
+    }
+}
+
+const char* WithoutAddressType(const char* address)
+{
     static const char kSmtp[] = "SMTP:";
     for (size_t i = 0; kSmtp[i] != '\0'; ++i) {
         char c = address[i]; // a shorter address stops at its NUL, which matches nothing
@@ -29,6 +40,22 @@ const char* RecipientText(const MapiRecipDesc* recip)
             return address;
     }
     return address + sizeof kSmtp - 1;
+}
+
+// Many programs name a recipient by address alone: that address then stands for the name, without
+// the address type that Simple MAPI callers put in front of it. A name holding the list's "," would
+// reach Corvenu as two recipients, so its address stands in for it too, when it has one without ",".
+// The address is read only then.
+const char* RecipientText(const MapiRecipDesc* recip)
+{
+    const char* name = recip->lpszName;
+    const bool hasName = name != nullptr && name[0] != '\0';
+    if (hasName && strchr(name, ',') == nullptr)
+        return name;
+    const char* address = recip->lpszAddress != nullptr ? WithoutAddressType(recip->lpszAddress) : "";
+    if (hasName && (address[0] == '\0' || strchr(address, ',') != nullptr))
+        return name;
+    return address;
 }
 
 // One pass over the records: the first match after the label, every further one after a comma, and
@@ -41,7 +68,7 @@ bool EmitRecipientLine(const MapiMessage* message, uint32_t recipClass, const ch
         const MapiRecipDesc* recip = &message->lpRecips[i];
         if (recip->ulRecipClass != recipClass)
             continue;
-        if (!EmitText(sink, context, matched ? "," : label) || !EmitText(sink, context, RecipientText(recip)))
+        if (!EmitText(sink, context, matched ? "," : label) || !EmitField(sink, context, RecipientText(recip)))
             return false;
         matched = true;
     }
@@ -59,7 +86,7 @@ bool HandOffFileNeeded(const MapiMessage* message)
 bool EmitHandOffPieces(const MapiMessage* message, HandOffSink sink, void* context)
 {
     if (message->lpOriginator != nullptr) {
-        if (!EmitText(sink, context, "From: ") || !EmitText(sink, context, RecipientText(message->lpOriginator)) ||
+        if (!EmitText(sink, context, "From: ") || !EmitField(sink, context, RecipientText(message->lpOriginator)) ||
             !EmitText(sink, context, "\n"))
             return false;
     }
@@ -70,7 +97,7 @@ bool EmitHandOffPieces(const MapiMessage* message, HandOffSink sink, void* conte
             return false;
     }
     if (message->lpszSubject != nullptr) {
-        if (!EmitText(sink, context, "Subject: ") || !EmitText(sink, context, message->lpszSubject) ||
+        if (!EmitText(sink, context, "Subject: ") || !EmitField(sink, context, message->lpszSubject) ||
             !EmitText(sink, context, "\n"))
             return false;
     }

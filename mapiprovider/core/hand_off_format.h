@@ -15,5 +15,7 @@ bool HandOffFileNeeded(const MapiMessage* message);
 
 // Emits the file's pieces in order. The caller guarantees nRecipCount records behind lpRecips when
 // the count is not 0. A null or empty lpszName gives way to lpszAddress without a leading "SMTP:"
-// (any case); with neither, the empty text. False when the sink stopped.
+// (any case); with neither, the empty text. So does a name holding ",", when that address is not
+// empty and holds no ",". In every header field (names, addresses in their place, the subject) each
+// CR and each LF is written as a blank; the body stays as given. False when the sink stopped.
 bool EmitHandOffPieces(const MapiMessage* message, HandOffSink sink, void* context);

@@ -2,7 +2,6 @@
 
 #include "checked_size.h"
 #include "heap_bytes.h"
-#include "utf8.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -147,17 +146,4 @@ void FreeNarrowedMessage(MapiMessage* converted)
 void FreeWidenedMessage(MapiMessageW* converted)
 {
     FreeConverted(converted);
-}
-
-char16_t* DecodeUtf8Block(const char* text)
-{
-    const size_t length = strlen(text);
-    size_t bytes = 0;
-    if (!AddSizes(length, 1, &bytes) || !MultiplySizes(bytes, sizeof(char16_t), &bytes))
-        return nullptr;
-    char16_t* units = static_cast<char16_t*>(AllocBytes(bytes));
-    if (units == nullptr)
-        return nullptr;
-    units[DecodeUtf8(text, length, units, nullptr)] = 0;
-    return units;
 }

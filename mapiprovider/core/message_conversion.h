@@ -34,6 +34,3 @@ uint32_t WidenMessage(const MapiMessage* message, const WidenOps* ops, MapiMessa
 // Frees what a conversion made; an empty message is left as it is.
 void FreeNarrowedMessage(MapiMessage* converted);
 void FreeWidenedMessage(MapiMessageW* converted);
-
-// The UTF-8 text decoded into a block from AllocBytes (DecodeUtf8's rule); null without memory.
-char16_t* DecodeUtf8Block(const char* text);

@@ -27,15 +27,10 @@
 // More attachments than one command line of Corvenu's can name.
 #define OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT "ostrimo Attachments Too Many"
 
-// The eleven entry points that only say they are not implemented.
+// The six entry points that only say they are not implemented.
 #define OSTRIMO_MAPIADDRESS_TEXT "Sorry! MAPIAddress Function not Impliment yet."
 #define OSTRIMO_MAPIDELETEMAIL_TEXT "Sorry! MAPIDeleteMail Function not Impliment yet."
 #define OSTRIMO_MAPIDETAILS_TEXT "Sorry! MAPIDetails Function not Impliment yet."
 #define OSTRIMO_MAPIFINDNEXT_TEXT "Sorry! MAPIFindNext Function not Impliment yet."
-#define OSTRIMO_MAPIFREEBUFFER_TEXT "Sorry! MAPIFreeBuffer Function not Impliment yet."
-#define OSTRIMO_MAPILOGOFF_TEXT "Sorry! MAPILogoff Function not Impliment yet."
-#define OSTRIMO_MAPILOGON_TEXT "Sorry! MAPILogon Function not Impliment yet."
 #define OSTRIMO_MAPIREADMAIL_TEXT "Sorry! MAPIReadMail Function not Impliment yet."
-#define OSTRIMO_MAPIRESOLVENAME_TEXT "Sorry! MAPIResolveName Function not Impliment yet."
 #define OSTRIMO_MAPISAVEMAIL_TEXT "Sorry! MAPISaveMail Function not Impliment yet."
-#define OSTRIMO_MAPISENDDOCUMENTS_TEXT "Sorry! MAPISendDocuments Function not Impliment yet."

@@ -4,3 +4,6 @@
 #include <stddef.h>
 
 constexpr size_t kPathCapacity = 260;
+
+// The longest path, in UTF-16 units, that the platform's Unicode file calls take.
+constexpr size_t kWidePathLimit = 32767;

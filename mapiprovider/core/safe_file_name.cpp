@@ -21,11 +21,15 @@ const char* LastComponent(const char* text, const LeadByteTable* leadBytes)
     return start;
 }
 
-// The platform drops trailing blanks and dots from a name, so a name of nothing else ("", ".", "..",
-// "...", " ") would name the staging folder itself.
-bool Unusable(const char* component)
+// The platform drops trailing blanks and dots from a name: kept, Corvenu would be handed a path
+// unlike the file's, and a name of nothing else ("", ".", "..", " ") would name the staging folder
+// itself. Neither byte is ever a trail byte, so the end is found byte by byte.
+size_t TrimmedLength(const char* component)
 {
-    return component[strspn(component, ". ")] == '\0';
+    size_t length = strlen(component);
+    while (length > 0 && (component[length - 1] == '.' || component[length - 1] == ' '))
+        --length;
+    return length;
 }
 
 char Upper(char c)
@@ -50,10 +54,10 @@ bool IsPortNumber(const char* digits, size_t length, const SuperscriptSpellings*
 // instead of a file of that name, whatever extension follows, and it drops the blanks and dots after
 // the device name first ("NUL .txt", "CON "). The superscripts are compared as the characters the
 // code page spells them with, whatever their bytes.
-bool IsDeviceName(const char* component, const SuperscriptSpellings* superscripts)
+bool IsDeviceName(const char* component, size_t length, const SuperscriptSpellings* superscripts)
 {
     size_t stem = 0;
-    while (component[stem] != '\0' && component[stem] != '.')
+    while (stem < length && component[stem] != '.')
         ++stem;
     while (stem > 0 && component[stem - 1] == ' ')
         --stem;
@@ -78,14 +82,15 @@ bool IsRefusedByte(unsigned char byte)
     return (byte >= 0x01 && byte <= 0x1F) || strchr("<>:\"/\\|?*", byte) != nullptr;
 }
 
-bool AppendSafe(const char* component, const LeadByteTable* leadBytes, const SuperscriptSpellings* superscripts,
-                char* buffer, size_t capacity)
+bool AppendSafe(const char* component, size_t length, const LeadByteTable* leadBytes,
+                const SuperscriptSpellings* superscripts, char* buffer, size_t capacity)
 {
     size_t used = 0;
     buffer[0] = '\0';
-    if (IsDeviceName(component, superscripts) && !AppendText(buffer, capacity, &used, "_"))
+    if (IsDeviceName(component, length, superscripts) && !AppendText(buffer, capacity, &used, "_"))
         return false;
-    for (const char* at = component; *at != '\0';) {
+    // A trail byte is never a dot or a blank, so no character straddles the end.
+    for (const char* at = component; at < component + length;) {
         unsigned char byte = static_cast<unsigned char>(*at);
         // A double-byte character stays whole: its trail byte may look like "\" or "|". A lead byte
         // with no trail byte is no character at all, and the platform would drop or change it.
@@ -115,11 +120,16 @@ bool ReduceToSafeFileName(const char* fileName, const char* pathName, const Lead
     if (capacity == 0)
         return false;
     const char* component = fileName != nullptr ? LastComponent(fileName, leadBytes) : "";
-    if (Unusable(component))
+    size_t length = TrimmedLength(component);
+    if (length == 0) {
         component = pathName != nullptr ? LastComponent(pathName, leadBytes) : "";
-    if (Unusable(component))
+        length = TrimmedLength(component);
+    }
+    if (length == 0) {
         component = "attachment";
-    return AppendSafe(component, leadBytes, superscripts, buffer, capacity);
+        length = strlen(component);
+    }
+    return AppendSafe(component, length, leadBytes, superscripts, buffer, capacity);
 }
 
 void SpellSuperscripts(const CodePage* page, SuperscriptSpellings* spellings)

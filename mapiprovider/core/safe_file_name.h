@@ -22,9 +22,9 @@ void SpellSuperscripts(const CodePage* page, SuperscriptSpellings* spellings);
 
 // The last component of fileName (after its last "\", "/" or ":", lead bytes taking their trail
 // byte), with < > : " / \ | ? *, 0x01-0x1F and a lead byte without its trail byte made "_", a
-// device name given a leading "_", and a "_" after a last character whose trail byte is 0x5C. A
-// result of only dots and blanks (empty, ".", "..") falls back to pathName's last component, then to
-// "attachment". Either text may be null; without superscripts only the digits 0-9 name ports.
+// device name given a leading "_", and a "_" after a last character whose trail byte is 0x5C. Its
+// trailing dots and blanks are removed first; when nothing is left (empty, ".", "..", ". ."), it
+// falls back to pathName's last component, likewise trimmed, then to "attachment". Either text may be null; without superscripts only the digits 0-9 name ports.
 // False when the name and its NUL do not fit in capacity.
 bool ReduceToSafeFileName(const char* fileName, const char* pathName, const LeadByteTable* leadBytes,
                           char* buffer, size_t capacity, const SuperscriptSpellings* superscripts = nullptr);

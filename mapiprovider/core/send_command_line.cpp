@@ -18,10 +18,21 @@ bool AppendQuotedOption(char* line, size_t capacity, size_t* used, const char* o
            AppendText(line, capacity, used, "\"");
 }
 
+// The platform widens the line before it measures it: a double-byte character becomes one UTF-16
+// unit (every one of them lies in the Basic Multilingual Plane), any other byte one unit. Never more
+// than the text's bytes, so the sum below cannot wrap where the byte sum did not.
+size_t TextUnits(const char* text, const LeadByteTable* leadBytes)
+{
+    size_t units = 0;
+    for (const char* at = text; *at != '\0'; ++units)
+        at += FileNameCharWidth(leadBytes, at);
+    return units;
+}
+
 } // namespace
 
 SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                                     uint32_t stagedCount, char** built)
+                                     uint32_t stagedCount, char** built, const LeadByteTable* leadBytes)
 {
     *built = nullptr;
     size_t capacity = 1; // the NUL
@@ -31,9 +42,16 @@ SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* hand
                                        : GrowSize(&capacity, 1 + kSendOptionLength));
     for (uint32_t i = 0; fits && i < stagedCount; ++i)
         fits = GrowSize(&capacity, 1 + kAttachOptionLength + 2) && GrowSize(&capacity, strlen(stagedPaths[i]));
-    // Bytes, not characters: a double-byte character is one character of the platform's wide line, so
-    // a line within the limit in bytes is within it in characters too.
-    if (!fits || capacity > kCommandLineLimit)
+    // The platform counts the line in UTF-16 units: the fixed texts are ASCII, one unit a byte.
+    size_t units = 0;
+    if (fits) {
+        units = capacity - strlen(installFolder) + TextUnits(installFolder, leadBytes);
+        if (handOffPath != nullptr)
+            units = units - strlen(handOffPath) + TextUnits(handOffPath, leadBytes);
+        for (uint32_t i = 0; i < stagedCount; ++i)
+            units = units - strlen(stagedPaths[i]) + TextUnits(stagedPaths[i], leadBytes);
+    }
+    if (!fits || units > kCommandLineLimit)
         return SendLineOutcome::TooLong;
 
     char* line = static_cast<char*>(AllocBytes(capacity));
@@ -56,12 +74,4 @@ SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* hand
     }
     *built = line;
     return SendLineOutcome::Built;
-}
-
-char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                           uint32_t stagedCount)
-{
-    char* line = nullptr;
-    (void)BuildSendCommandLine(installFolder, handOffPath, stagedPaths, stagedCount, &line);
-    return line;
 }

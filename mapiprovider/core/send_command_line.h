@@ -4,6 +4,7 @@
 // of it is written.
 #pragma once
 #include "corvenu.h"
+#include "lead_bytes.h"
 
 #include <stddef.h>
 #include <stdint.h>
@@ -18,20 +19,18 @@ constexpr size_t kAttachOptionLength = sizeof(OSTRIMO_ATTACH_OPTION) - 1;
 constexpr size_t kSendOptionLength = sizeof(OSTRIMO_SEND_OPTION) - 1;
 constexpr size_t kExecutableSuffixLength = sizeof(CORVENU_EXECUTABLE_SUFFIX) - 1;
 
-// CreateProcess takes a command line of at most 32767 characters, its terminating NUL included;
+// CreateProcess takes a command line of at most 32767 UTF-16 units, its terminating NUL included;
 // a longer one fails, and Corvenu would be reported missing.
 constexpr size_t kCommandLineLimit = 32767;
 
 enum class SendLineOutcome {
     Built,
-    TooLong, // the line and its NUL would exceed kCommandLineLimit bytes
+    TooLong, // the line and its NUL, widened, would exceed kCommandLineLimit units
     NoMemory,
 };
 
 // *line in a block from AllocBytes on Built, else null. handOffPath may be null; stagedPaths holds
-// stagedCount paths.
+// stagedCount paths. leadBytes, the code page's, tells the line's characters; without it every byte
+// is one.
 SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                                     uint32_t stagedCount, char** line);
-// The same line, or null for either failure.
-char* BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                           uint32_t stagedCount);
+                                     uint32_t stagedCount, char** line, const LeadByteTable* leadBytes = nullptr);

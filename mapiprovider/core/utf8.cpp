@@ -1,6 +1,10 @@
 #include "utf8.h"
 
+#include "checked_size.h"
+#include "heap_bytes.h"
+
 #include <stdint.h>
+#include <string.h>
 
 namespace {
 
@@ -106,10 +110,15 @@ bool IsValidUtf8(const char* text)
     return true;
 }
 
-size_t WideLength(const char16_t* text)
+char16_t* DecodeUtf8Block(const char* text)
 {
-    size_t length = 0;
-    while (text[length] != 0)
-        ++length;
-    return length;
+    const size_t length = strlen(text);
+    size_t bytes = 0;
+    if (!AddSizes(length, 1, &bytes) || !MultiplySizes(bytes, sizeof(char16_t), &bytes))
+        return nullptr;
+    char16_t* units = static_cast<char16_t*>(AllocBytes(bytes));
+    if (units == nullptr)
+        return nullptr;
+    units[DecodeUtf8(text, length, units, nullptr)] = 0;
+    return units;
 }

@@ -15,5 +15,6 @@ size_t DecodeUtf8(const char* bytes, size_t length, char16_t* out, bool* valid);
 // The whole NUL-terminated text is well-formed UTF-8.
 bool IsValidUtf8(const char* text);
 
-// Units before the NUL.
-size_t WideLength(const char16_t* text);
+// The NUL-terminated text decoded into a block from AllocBytes, NUL-terminated, by DecodeUtf8's
+// rule; null without memory.
+char16_t* DecodeUtf8Block(const char* text);

@@ -94,14 +94,11 @@ TEST(Dispatcher, PlatformMapiReachesCorvenuThroughTheRegisteredProvider)
     EXPECT_EQ(runs[0].handed[2].content, "second report");
     EXPECT_FALSE(FileExists(handOff));
 
-    // The unimplemented entry points are reached the same way.
+    // A session-style caller reaches the provider's own MAPILogon the same way, and no box appears.
     LPMAPILOGON logon = reinterpret_cast<LPMAPILOGON>(reinterpret_cast<void*>(GetProcAddress(mapi, "MAPILogon")));
     ASSERT_NE(logon, nullptr);
-    LHANDLE session = 0x5EED;
-    EXPECT_EQ(logon(0, nullptr, nullptr, 0, 0, &session), 0xFFFFFFFFul);
-    EXPECT_EQ(session, static_cast<LHANDLE>(0x5EED));
-    std::vector<BoxSeen> boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Sorry! MAPILogon Function not Impliment yet.");
-    EXPECT_EQ(boxes[0].caption, "");
+    LHANDLE session = 0;
+    EXPECT_EQ(logon(0, nullptr, nullptr, 0, 0, &session), static_cast<ULONG>(SUCCESS_SUCCESS));
+    EXPECT_NE(session, static_cast<LHANDLE>(0));
+    EXPECT_TRUE(TakeBoxes().empty());
 }

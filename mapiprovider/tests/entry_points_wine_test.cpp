@@ -1,5 +1,6 @@
 // ostrimo.dll as the Simple MAPI dispatcher sees it: its export table, its version block, its entry
-// point, and the eleven entry points that only say they are not implemented. Every export is called
+// point, the six entry points that only say they are not implemented, and the argument checks of
+// the others. Every export is called
 // through a pointer with the argument bytes measured, as a caller built against another compiler
 // would call it.
 #include "call_measuring_stack.h"
@@ -15,6 +16,7 @@
 #include <string.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -22,38 +24,19 @@ namespace {
 const DWORD kVersion[] = {OSTRIMO_VERSION_PARTS};
 static_assert(sizeof kVersion / sizeof kVersion[0] == 4, "a version block holds four parts");
 
+// Behind every pointer argument: a block that must come back untouched.
 const size_t kSentinelBytes = 64;
 
-struct Arguments {
-    std::vector<uintptr_t> values;
-    std::vector<std::vector<unsigned char>> sentinels;
-};
-
-// A pointer points to a sentinel block that must come back untouched; every parent window is window.
-Arguments ArgumentsFor(const char* kinds, HWND window)
+uintptr_t AddressOf(const std::vector<unsigned char>& sentinel)
 {
-    Arguments a;
-    a.sentinels.reserve(strlen(kinds));
-    for (const char* k = kinds; *k != '\0'; ++k) {
-        if (*k == 'p') {
-            a.sentinels.push_back(std::vector<unsigned char>(kSentinelBytes, 0xA5));
-            a.values.push_back(reinterpret_cast<uintptr_t>(a.sentinels.back().data()));
-        } else if (*k == 'u' || *k == 'o') {
-            a.values.push_back(reinterpret_cast<uintptr_t>(window));
-        } else {
-            a.values.push_back(0x5EED0000u + static_cast<uintptr_t>(k - kinds));
-        }
-    }
-    return a;
+    return reinterpret_cast<uintptr_t>(sentinel.data());
 }
 
-bool SentinelsUntouched(const Arguments& a)
+bool SentinelUntouched(const std::vector<unsigned char>& sentinel)
 {
-    for (const auto& s : a.sentinels) {
-        for (unsigned char b : s) {
-            if (b != 0xA5)
-                return false;
-        }
+    for (unsigned char b : sentinel) {
+        if (b != 0xA5)
+            return false;
     }
     return true;
 }
@@ -150,40 +133,45 @@ TEST(EntryPoints, UnimplementedOnesShowTheirTextAndFailTouchingNothing)
 {
     HWND window = MakeWindow();
     ASSERT_NE(window, nullptr);
+    const uintptr_t w = reinterpret_cast<uintptr_t>(window);
     TakeBoxes();
     for (const auto& u : kUnimplementedEntryPoints) {
         FARPROC function = OstrimoExport(u.name);
         ASSERT_NE(function, nullptr) << u.name;
-        // A window in every ulUIParam: only MAPILogon may make it the owner.
-        Arguments args = ArgumentsFor(u.kinds, window);
+        // A window in every ulUIParam: none may make it the owner.
+        std::vector<unsigned char> sentinel(kSentinelBytes, 0xA5);
+        std::vector<uintptr_t> args = ArgumentsFor(u.kinds, {AddressOf(sentinel), w, 0x5EED0000u});
         uint32_t removed = 0;
-        uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(function), args.values.data(),
-                                             static_cast<uint32_t>(args.values.size()), &removed);
-        EXPECT_EQ(result, 0xFFFFFFFFu) << u.name << ": expected 0xFFFFFFFF, got " << result;
-        EXPECT_EQ(removed, ArgumentBytesRemoved(static_cast<uint32_t>(args.values.size())))
+        uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(function), args.data(),
+                                             static_cast<uint32_t>(args.size()), &removed);
+        EXPECT_EQ(result, u.result) << u.name << ": expected " << u.result << ", got " << result;
+        EXPECT_EQ(removed, ArgumentBytesRemoved(static_cast<uint32_t>(args.size())))
             << u.name << ": argument bytes removed";
-        EXPECT_TRUE(SentinelsUntouched(args)) << u.name << " wrote through a pointer argument";
+        EXPECT_TRUE(SentinelUntouched(sentinel)) << u.name << " wrote through a pointer argument";
         std::vector<BoxSeen> boxes = TakeBoxes();
         ASSERT_EQ(boxes.size(), 1u) << u.name;
         EXPECT_EQ(boxes[0].text, u.text) << u.name;
         EXPECT_EQ(boxes[0].caption, "") << u.name;
         EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"}) << u.name;
-        EXPECT_EQ(boxes[0].owner, strchr(u.kinds, 'o') != nullptr ? window : nullptr) << u.name;
+        EXPECT_EQ(boxes[0].owner, nullptr) << u.name;
         EXPECT_EQ(boxes[0].processId, GetCurrentProcessId()) << u.name;
     }
     DestroyWindow(window);
 }
 
-TEST(EntryPoints, NullArgumentsChangeNothing)
+// The implemented ones given nothing to work on: no box, the documented refusal, and their own
+// argument bytes removed. MAPISendDocuments with no paths opens a message, so it is not here.
+TEST(EntryPoints, NullArgumentsAreRefusedSilently)
 {
     const struct {
         const char* name;
         uint32_t count;
-        const char* text;
+        uint32_t result;
     } cases[] = {
-        {"MAPIFreeBuffer", 1, "Sorry! MAPIFreeBuffer Function not Impliment yet."},
-        {"MAPILogon", 6, "Sorry! MAPILogon Function not Impliment yet."}, // ulUIParam 0: no owner
-        {"MAPIResolveName", 6, "Sorry! MAPIResolveName Function not Impliment yet."},
+        {"MAPIFreeBuffer", 1, SUCCESS_SUCCESS},
+        {"MAPILogoff", 4, 19},       // MAPI_E_INVALID_SESSION: 0 is never a session
+        {"MAPILogon", 6, MAPI_E_FAILURE},
+        {"MAPIResolveName", 6, MAPI_E_FAILURE},
     };
     TakeBoxes();
     for (const auto& c : cases) {
@@ -191,26 +179,33 @@ TEST(EntryPoints, NullArgumentsChangeNothing)
         uint32_t removed = 0;
         uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(OstrimoExport(c.name)),
                                              zeros.data(), c.count, &removed);
-        EXPECT_EQ(result, 0xFFFFFFFFu) << c.name << " with null arguments: expected 0xFFFFFFFF, got " << result;
+        EXPECT_EQ(result, c.result) << c.name << " with null arguments: expected " << c.result << ", got " << result;
         EXPECT_EQ(removed, ArgumentBytesRemoved(c.count)) << c.name;
-        std::vector<BoxSeen> boxes = TakeBoxes();
-        ASSERT_EQ(boxes.size(), 1u) << c.name;
-        EXPECT_EQ(boxes[0].text, c.text);
-        EXPECT_EQ(boxes[0].owner, nullptr) << c.name;
+        EXPECT_TRUE(TakeBoxes().empty()) << c.name;
     }
+    // MAPISendDocuments refuses paths without a delimiter before anything is shown or started.
+    char paths[] = "C:\\nothing.txt";
+    uintptr_t args[] = {0, 0, reinterpret_cast<uintptr_t>(paths), 0, 0};
+    uint32_t removed = 0;
+    uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(OstrimoExport("MAPISendDocuments")), args, 5,
+                                         &removed);
+    EXPECT_EQ(result, static_cast<uint32_t>(MAPI_E_FAILURE)) << "MAPISendDocuments without a delimiter";
+    EXPECT_EQ(removed, ArgumentBytesRemoved(5));
+    EXPECT_TRUE(TakeBoxes().empty());
 }
 
 TEST(EntryPoints, UnimplementedOnesReturnOnlyOnceTheBoxIsClosed)
 {
     TakeBoxes();
     for (const auto& u : kUnimplementedEntryPoints) {
-        Arguments args = ArgumentsFor(u.kinds, nullptr);
+        std::vector<unsigned char> sentinel(kSentinelBytes, 0xA5);
+        std::vector<uintptr_t> args = ArgumentsFor(u.kinds, {AddressOf(sentinel), 0, 0x5EED0000u});
         const void* function = reinterpret_cast<const void*>(OstrimoExport(u.name));
         SetBoxesClosed(false);
         volatile LONG returned = 0;
         std::thread caller([&] {
             uint32_t removed = 0;
-            CallMeasuringStack(function, args.values.data(), static_cast<uint32_t>(args.values.size()), &removed);
+            CallMeasuringStack(function, args.data(), static_cast<uint32_t>(args.size()), &removed);
             InterlockedExchange(&returned, 1);
         });
         size_t seen = WaitForBoxes(1, 30000).size();

@@ -56,3 +56,32 @@ TEST(Messages, ALongNameIsCutAtACharacterBoundary)
     const size_t room = sizeof buffer - 1 - prefix.size() - 1;
     EXPECT_EQ(std::string(buffer), prefix + "x" + std::string(room / 2 * 2, '\x95'));
 }
+
+TEST(WideFailureMessages, NameTheAttachmentAsGivenAndCutBetweenCharacters)
+{
+    MapiFileDescW both = {0, 0, 0, const_cast<char16_t*>(u"C:\\\u041E\U0001F600"), const_cast<char16_t*>(u"n"), nullptr};
+    MapiFileDescW nameOnly = {0, 0, 0, nullptr, const_cast<char16_t*>(u"\u65E5.txt"), nullptr};
+    MapiFileDescW none = {};
+    const std::u16string notFound = u"ostrimo Attachment Not Found: ";
+    const std::u16string copy = u"ostrimo Attachment Copy False: ";
+    const struct {
+        uint32_t code;
+        const MapiFileDescW* file;
+        size_t capacity;
+        std::u16string expected;
+    } cases[] = {
+        {MAPI_E_ATTACHMENT_NOT_FOUND, &both, 512, notFound + u"C:\\\u041E\U0001F600"},
+        {MAPI_E_ATTACHMENT_WRITE_FAILURE, &nameOnly, 512, copy + u"\u65E5.txt"},
+        {MAPI_E_ATTACHMENT_NOT_FOUND, &none, 512, notFound},
+        {MAPI_E_ATTACHMENT_NOT_FOUND, nullptr, 512, notFound},
+        {MAPI_E_ATTACHMENT_NOT_FOUND, &both, notFound.size() + 5, notFound + u"C:\\\u041E"},
+        {MAPI_E_ATTACHMENT_NOT_FOUND, &both, notFound.size() + 6, notFound + u"C:\\\u041E"},
+        {MAPI_E_ATTACHMENT_NOT_FOUND, &both, notFound.size() + 7, notFound + u"C:\\\u041E\U0001F600"},
+        {MAPI_E_ATTACHMENT_NOT_FOUND, &both, 10, u""},
+    };
+    for (const auto& c : cases) {
+        std::u16string buffer(c.capacity, u'#');
+        FormatAttachmentMessage(c.code, c.file, &buffer[0], c.capacity);
+        EXPECT_EQ(std::u16string(buffer.c_str()), c.expected) << "capacity " << c.capacity;
+    }
+}

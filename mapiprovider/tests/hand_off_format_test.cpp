@@ -124,7 +124,8 @@ TEST(HandOffFormat, EdgeCasesGiveExactBytes)
          kNull, kNull, "To: never@read,x,never@read\n"},
         {"a null recipient name", kNull, false, {{MAPI_CC, kNull}, {MAPI_CC, "y"}}, kNull, kNull,
          "Cc: never@read,y\n"},
-        {"texts are copied unchanged", kNull, false, {{MAPI_TO, "a,b\nc"}}, "s\r\n", "x\ny", "To: a,b\nc\nSubject: s\r\n\n\nx\ny"},
+        {"the body is copied unchanged, CR and LF included", kNull, false, {{MAPI_TO, "a"}}, "s", "\rx\r\ny\n\n",
+         "To: a\nSubject: s\n\n\rx\r\ny\n\n"},
         {"without a body the last byte is the header's line feed", kNull, false, {{MAPI_BCC, "z"}}, "S", kNull,
          "Bcc: z\nSubject: S\n"},
     };
@@ -166,7 +167,7 @@ TEST(HandOffFormat, ARecordWithoutANameIsWrittenByItsAddress)
         {kNull, " SMTP:ann", " SMTP:ann"},
         {kNull, "X400:c=de", "X400:c=de"}, // another type stays: it is what the caller gave
         {kNull, "", ""},
-        {kNull, kNull, ""}, // neither: the empty entry, as before
+        {kNull, kNull, ""}, // neither: the empty entry too
         {"", kNull, ""},
         {"Ann", "SMTP:other@example.com", "Ann"}, // a name wins; the address is not read
         {" ", "ann@example.com", " "},
@@ -186,6 +187,77 @@ TEST(HandOffFormat, ARecordWithoutANameIsWrittenByItsAddress)
         const std::string w = c.written;
         EXPECT_EQ(Joined(collected.pieces), "From: " + w + "\nTo: " + w + ",b\nBcc: " + w + "\n")
             << (c.name ? c.name : "(null)") << " / " << (c.address ? c.address : "(null)");
+    }
+}
+
+// A CR or LF in a header field would start a line of its own ("Bcc: spy@evil.com" hidden in a
+// subject): each becomes one blank, in every field, and the line count stays that of the fields.
+TEST(HandOffFormat, HeaderFieldsHoldNoLineBreaks)
+{
+    const struct {
+        const char* breaks;
+        const char* blanks;
+    } kBreaks[] = {{"\r", " "}, {"\n", " "}, {"\r\n", "  "}, {"\n\r\n\r", "    "}};
+    for (const auto& b : kBreaks) {
+        const std::string in = std::string("Hi") + b.breaks + "Bcc: spy@evil.com";
+        const std::string out = std::string("Hi") + b.blanks + "Bcc: spy@evil.com";
+        const std::string edge = std::string(b.breaks) + "x" + b.breaks; // at both ends too
+        const std::string edgeOut = std::string(b.blanks) + "x" + b.blanks;
+        MapiRecipDesc originator = Recip(MAPI_ORIG, in.c_str());
+        MapiRecipDesc recips[4] = {Recip(MAPI_TO, in.c_str()), Recip(MAPI_CC, edge.c_str()), Recip(MAPI_BCC, ""),
+                                   Recip(MAPI_BCC, in.c_str())};
+        const std::string address = "SMTP:eve@x.com" + std::string(b.breaks) + "To: spy";
+        recips[2].lpszAddress = const_cast<char*>(address.c_str()); // an address written in place of a name
+        const std::string body = std::string("body") + b.breaks + "end" + b.breaks;
+        MapiMessage m = {};
+        m.lpOriginator = &originator;
+        m.nRecipCount = 4;
+        m.lpRecips = recips;
+        m.lpszSubject = const_cast<char*>(in.c_str());
+        m.lpszNoteText = const_cast<char*>(body.c_str());
+        Collected collected;
+        ASSERT_TRUE(EmitHandOffPieces(&m, Collect, &collected));
+        EXPECT_EQ(Joined(collected.pieces), "From: " + out + "\nTo: " + out + "\nCc: " + edgeOut + "\nBcc: eve@x.com" +
+                                                b.blanks + "To: spy," + out + "\nSubject: " + out + "\n\n" + body)
+            << testing::PrintToString(b.breaks);
+    }
+}
+
+// "," separates the names of a line: a name holding one is written by its address (without
+// "SMTP:"), when that address is not empty and holds no ",".
+TEST(HandOffFormat, ANameHoldingTheSeparatorIsWrittenByItsAddress)
+{
+    const char* const kNull = nullptr;
+    const struct {
+        const char* name;
+        const char* address;
+        const char* written;
+    } cases[] = {
+        {"Smith, John", "SMTP:john@x.com", "john@x.com"},
+        {"Smith, John", "john@x.com", "john@x.com"},
+        {",", "x@y", "x@y"},
+        {"Smith, John", kNull, "Smith, John"},
+        {"Smith, John", "", "Smith, John"},
+        {"Smith, John", "SMTP:", "Smith, John"}, // nothing left of it
+        {"Smith, John", "SMTP:a,b@x.com", "Smith, John"},
+        {"Smith John", "SMTP:john@x.com", "Smith John"},
+        {"Smith, John\n", "SMTP:john@x.com\r", "john@x.com "},
+    };
+    for (const auto& c : cases) {
+        MapiRecipDesc originator = Recip(MAPI_ORIG, c.name);
+        originator.lpszAddress = const_cast<char*>(c.address);
+        MapiRecipDesc recips[3] = {Recip(MAPI_TO, c.name), Recip(MAPI_TO, "b"), Recip(MAPI_CC, c.name)};
+        recips[0].lpszAddress = const_cast<char*>(c.address);
+        recips[2].lpszAddress = const_cast<char*>(c.address);
+        MapiMessage m = {};
+        m.lpOriginator = &originator;
+        m.nRecipCount = 3;
+        m.lpRecips = recips;
+        Collected collected;
+        ASSERT_TRUE(EmitHandOffPieces(&m, Collect, &collected));
+        const std::string w = c.written;
+        EXPECT_EQ(Joined(collected.pieces), "From: " + w + "\nTo: " + w + ",b\nCc: " + w + "\n")
+            << c.name << " / " << (c.address ? c.address : "(null)");
     }
 }
 

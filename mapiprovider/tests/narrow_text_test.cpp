@@ -149,3 +149,43 @@ TEST(NarrowText, StagedNamesFromUnicodeNames)
 }
 
 } // namespace
+
+// A temporary folder or a program path is used only in the page's exact spelling: one character
+// without it (a best-fit "O" for omega) refuses the whole text, and so does one byte too many.
+TEST(SpellTextExactly, AWholeTextOrNothing)
+{
+    FakePage western;
+    MakeWestern(&western);
+    FakePage japanese;
+    MakeJapanese(&japanese);
+    for (FakePage* p : {&western, &japanese}) {
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            Add(p, std::u16string(1, c), std::string(1, static_cast<char>(c)), std::u16string(1, c));
+    }
+    const struct {
+        const char* what;
+        FakePage* page;
+        std::u16string text;
+        size_t capacity;
+        bool spelled;
+        std::string bytes;
+    } cases[] = {
+        {"ASCII", &western, u"C:\\users\\Omega\\Temp\\", 260, true, "C:\\users\\Omega\\Temp\\"},
+        {"a character of the page", &western, u"C:\\Jos\u00E9\\", 260, true, "C:\\Jos\xE9\\"},
+        {"a best-fit look-alike", &western, u"C:\\users\\\u03A9mega\\", 260, false, ""},
+        {"a character the page lacks", &western, u"C:\\\u65E5\\", 260, false, ""},
+        {"double-byte", &japanese, u"C:\\\u65E5\u8868\\", 260, true, "C:\\\x93\xFA\x95\x5C\\"},
+        {"a lone surrogate", &western, u"C:\\\xD83D\\", 260, false, ""},
+        {"the empty text", &western, u"", 1, true, ""},
+        {"exactly with its NUL", &japanese, u"a\u65E5", 4, true, "a\x93\xFA"},
+        {"one byte short", &japanese, u"a\u65E5", 3, false, ""},
+        {"no room at all", &western, u"", 0, false, ""},
+    };
+    for (const auto& c : cases) {
+        char bytes[260] = {};
+        EXPECT_EQ(SpellTextExactly(&c.page->page, c.text.c_str(), bytes, c.capacity), c.spelled) << c.what;
+        if (c.spelled) {
+            EXPECT_EQ(std::string(bytes), c.bytes) << c.what;
+        }
+    }
+}

@@ -63,10 +63,10 @@ TEST(SafeFileName, DeviceNamesGetALeadingUnderscore)
         const char* safe;
     } cases[] = {
         {"CON", "_CON"},       {"con.txt", "_con.txt"}, {"Prn.tar.gz", "_Prn.tar.gz"}, {"aux", "_aux"},
-        {"NUL.", "_NUL."},     {"COM1", "_COM1"},       {"com9.log", "_com9.log"},     {"LPT1", "_LPT1"},
+        {"NUL.", "_NUL"},      {"COM1", "_COM1"},       {"com9.log", "_com9.log"},     {"LPT1", "_LPT1"},
         {"lpt9.x", "_lpt9.x"}, {"sub\\CON", "_CON"},
         // The platform drops the blanks after a device name, so these open the device too.
-        {"NUL ", "_NUL "},     {"nul .txt", "_nul .txt"}, {"CON  .log", "_CON  .log"}, {"LPT1 ", "_LPT1 "},
+        {"NUL ", "_NUL"},      {"nul .txt", "_nul .txt"}, {"CON  .log", "_CON  .log"}, {"LPT1 ", "_LPT1"},
         {"CONIN$", "_CONIN$"}, {"conout$.txt", "_conout$.txt"},
         {"COM0", "_COM0"},     {"lpt0.txt", "_lpt0.txt"}, {"Com5 .x", "_Com5 .x"},
         // Not devices:
@@ -171,6 +171,31 @@ TEST(SafeFileName, FallsBackToThePathNameThenToAttachment)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Reduced(c.fileName, c.pathName), c.safe) << (c.fileName ? c.fileName : "(null)");
+}
+
+// The platform drops a name's trailing dots and blanks: removed before every other rule, so that
+// Corvenu is handed the file's own name, the extension stays last and a device is still seen.
+TEST(SafeFileName, TrailingDotsAndBlanksAreRemovedFirst)
+{
+    const struct {
+        const char* fileName;
+        const char* safe;
+    } cases[] = {
+        {"a. .", "a"},
+        {".", "data.bin"},
+        {"..", "data.bin"},
+        {". .", "data.bin"},
+        {"CON. .", "_CON"},
+        {"plain.txt. . ", "plain.txt"},
+        {"sub\\x. ", "x"},
+        {" a .b", " a .b"}, // only at the end
+        {"\x83\x40. ", "\x83\x40"},
+        {"a\x83.", "a_"}, // a lead byte before a dot stands alone
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Reduced(c.fileName, "C:\\src\\data.bin", true), c.safe) << c.fileName;
+    EXPECT_EQ(Reduced(".", "C:\\src\\data.bin. "), "data.bin");
+    EXPECT_EQ(Reduced(". .", "C:\\src\\. ."), "attachment");
 }
 
 TEST(SafeFileName, DoubleByteCharactersStayWhole)

@@ -127,6 +127,34 @@ void ByAddress(Attack* a)
     a->handOff = "From: ann@example.com\nTo: eve@example.com,Bea\nCc: carl@example.com\nBcc: \n";
 }
 
+// CR and LF in a header field would start a line of its own: a hidden Bcc, or the body begun early.
+void ForgedLines(Attack* a)
+{
+    a->fields.hasOriginator = true;
+    a->fields.originatorName = "Ann\r\nBcc: spy@evil.com";
+    a->fields.recips = {{MAPI_TO, "Bea\nCc: x"}, {MAPI_TO, ""}, {MAPI_CC, "Carl\r"}, {MAPI_BCC, "\n\nDan"}};
+    a->fields.subject = "Hi\nBcc: spy@evil.com";
+    a->fields.body = "one\r\ntwo\n";
+    a->adjust = [](OwnedMessage* b) { b->recips[1].lpszAddress = const_cast<char*>("SMTP:eve@x.com\r\nBcc: spy@evil.com"); };
+    a->handOff = "From: Ann  Bcc: spy@evil.com\nTo: Bea Cc: x,eve@x.com  Bcc: spy@evil.com\nCc: Carl \nBcc:   Dan\n"
+                 "Subject: Hi Bcc: spy@evil.com\n\none\r\ntwo\n";
+}
+
+// A name holding the list's separator would reach Corvenu as two recipients: its address stands in.
+void SeparatorInNames(Attack* a)
+{
+    a->fields.hasOriginator = true;
+    a->fields.originatorName = "Ann, A";
+    a->fields.recips = {{MAPI_TO, "Smith, John"}, {MAPI_CC, "Doe, Jane"}, {MAPI_BCC, "Roe, Rick"}, {MAPI_BCC, "Plain"}};
+    a->adjust = [](OwnedMessage* b) {
+        b->originator.lpszAddress = const_cast<char*>("ann@x.com");
+        b->recips[0].lpszAddress = const_cast<char*>("SMTP:john@x.com");
+        b->recips[1].lpszAddress = nullptr;
+        b->recips[2].lpszAddress = const_cast<char*>("SMTP:a,b@x.com");
+    };
+    a->handOff = "From: ann@x.com\nTo: john@x.com\nCc: Doe, Jane\nBcc: Roe, Rick,Plain\n";
+}
+
 void Attach(Attack* a, const std::string& fileName, const std::string& stagedName)
 {
     std::string source = MakeSource(a->room, "s" + std::to_string(a->fields.files.size()), "x");
@@ -142,6 +170,16 @@ void DeviceNames(Attack* a)
     Attach(a, "COM0.log", "_COM0.log");
     Attach(a, "lpt0", "_lpt0");
     Attach(a, "COM\xB9\xB9.txt", "COM\xB9\xB9.txt");
+}
+
+// The platform drops trailing dots and blanks: Corvenu would be handed a name unlike the file's.
+void TrailingDotsAndBlanks(Attack* a)
+{
+    Attach(a, "plain.txt. . ", "plain.txt");
+    Attach(a, "plain.txt.", "plain(0).txt");
+    Attach(a, "a. .", "a");
+    Attach(a, "CON. .", "_CON");
+    Attach(a, ". .", "s4"); // nothing left: the source's own name
 }
 
 // The first name ends in a character whose second byte is "\": read byte by byte, its closing quote
@@ -196,6 +234,9 @@ struct AttackCase {
 } const kAttacks[] = {
     {"a recipient and an originator named by address alone", kAnyPage, ByAddress},
     {"reserved device names: COM0, LPT0 and the superscript ports", 1252, DeviceNames},
+    {"CR and LF in every header field", 1252, ForgedLines},
+    {"names holding the separator of the recipient list", 1252, SeparatorInNames},
+    {"names ending in dots and blanks", 1252, TrailingDotsAndBlanks},
     {"names ending in a trail byte 0x5C, then a name holding options", 932, TrailByteBackslash},
     {"too many attachments for one command line", kAnyPage, [](Attack* a) { TooManyAttachments(a, 140); }},
     {"TEMP of 244 characters", kAnyPage, [](Attack* a) { LongTemp(a, 244, true); }},
@@ -204,7 +245,7 @@ struct AttackCase {
     {"TEMP of 248 characters", kAnyPage, [](Attack* a) { LongTemp(a, 248, false); }},
     {"TEMP of 249 characters", kAnyPage, [](Attack* a) { LongTemp(a, 249, false); }},
     {"TEMP of 258 characters", kAnyPage, [](Attack* a) { LongTemp(a, 258, false); }},
-    // Wine's GetTempPathA already refuses a path of 259 characters and its backslash.
+    // Wine already refuses a temporary path of 259 characters and its backslash.
     {"TEMP of 259 characters", kAnyPage, [](Attack* a) { LongTemp(a, 259, false, "ostrimo TempPath Get False"); }},
 };
 
@@ -395,4 +436,129 @@ TEST(Attacks, InheritableHandlesOfTheCallerStayWithTheCaller)
     CloseHandle(readEnd);
     EXPECT_EQ(send.result, static_cast<ULONG>(SUCCESS_SUCCESS));
     EXPECT_EQ(TakeCorvenuRuns(room.corvenu).size(), 1u);
+}
+
+namespace {
+
+std::wstring ShortForm(const std::wstring& path)
+{
+    wchar_t shortPath[MAX_PATH];
+    DWORD n = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::wstring(shortPath, n) : std::wstring();
+}
+
+std::string Narrowed(const std::wstring& text)
+{
+    int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(n), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
+
+bool ExistsW(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+DWORD WINAPI NoShortForm(LPCWSTR, LPWSTR, DWORD)
+{
+    SetLastError(ERROR_INVALID_NAME);
+    return 0;
+}
+
+} // namespace
+
+// A TEMP the code page can only best-fit ("Ωmega" read as "Omega") beside a folder of the best-fit
+// name: the send writes into the user's own folder by its short form, or stops; never into the other.
+TEST(Attacks, ATempFolderTheCodePageCannotSpellIsNeverTakenByItsLookAlike)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the code page spells Omega";
+    MailRoom room = PrepareMailRoom("attacks\\omega");
+    const std::wstring own = L"C:\\users\\\u03A9mega\\Temp\\";
+    const std::string other = "C:\\users\\Omega\\Temp";
+    RemoveTree(other);
+    RemoveTree("C:\\users\\Omega");
+    CreateDirectoryW(L"C:\\users\\\u03A9mega", nullptr);
+    CreateDirectoryW(own.c_str(), nullptr);
+    CreateDirectoryA("C:\\users\\Omega", nullptr);
+    CreateDirectoryA(other.c_str(), nullptr);
+    ASSERT_TRUE(ExistsW(own));
+    const std::wstring shortForm = ShortForm(own);
+    ASSERT_FALSE(shortForm.empty()) << "no short form of the Omega folder";
+    SetEnvironmentVariableW(L"TMP", own.c_str());
+    SetEnvironmentVariableW(L"TEMP", own.c_str());
+    const std::string source = MakeSource(room, "src.txt", "x");
+
+    for (bool withShortForm : {true, false}) {
+        SCOPED_TRACE(withShortForm ? "with a short form" : "without a short form");
+        RemoveTree(Narrowed(shortForm) + "\\ostrimotemp");
+        OwnedMessage built;
+        MessageFields fields;
+        fields.subject = "s";
+        fields.files = {{source, "report.txt"}};
+        BuildMessage(fields, &built);
+        TakeBoxes();
+        ULONG result = 0;
+        if (withShortForm) {
+            result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
+        } else {
+            ImportPatch noShortForm("KERNEL32.dll", "GetShortPathNameW", reinterpret_cast<void*>(NoShortForm));
+            result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
+        }
+        std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
+        std::vector<BoxSeen> boxes = TakeBoxes();
+        EXPECT_TRUE(ListDir(other).empty()) << "written into the look-alike's folder";
+        if (withShortForm) {
+            EXPECT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS));
+            EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+            ASSERT_EQ(runs.size(), 1u);
+            ASSERT_EQ(runs[0].handed.size(), 2u) << runs[0].commandLine;
+            const std::string temp = Narrowed(shortForm);
+            EXPECT_EQ(runs[0].handed[0].path.compare(0, temp.size(), temp), 0) << runs[0].handed[0].path;
+            EXPECT_EQ(runs[0].handed[1].path, temp + "\\ostrimotemp\\report.txt");
+            EXPECT_TRUE(runs[0].handed[1].existed);
+            EXPECT_TRUE(ExistsW(own + L"\\ostrimotemp\\report.txt")) << "the copy is not in the user's own folder";
+        } else {
+            EXPECT_EQ(result, static_cast<ULONG>(MAPI_E_FAILURE));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "ostrimo TempPath Get False");
+            EXPECT_EQ(boxes[0].caption, "");
+            EXPECT_TRUE(runs.empty());
+            EXPECT_FALSE(ExistsW(own + L"\\ostrimotemp")) << "the staging folder was made";
+        }
+    }
+    UseTempDir(room.temp);
+}
+
+// The platform counts Corvenu's command line in UTF-16 units: under a double-byte code page a line
+// of far more bytes than the limit, but fewer characters, is started whole.
+TEST(Attacks, TheCommandLineLimitCountsCharactersNotBytes)
+{
+    if (GetACP() != 932)
+        GTEST_SKIP() << "needs double-byte names";
+    Attack a;
+    a.room = PrepareMailRoom("attacks\\characters");
+    std::string wide;
+    for (int i = 0; i < 80; ++i)
+        wide += "\x93\xFA"; // one character, three bytes of UTF-8 on the Unix side: 80 fit in a name
+    for (size_t i = 0; i < 170; ++i)
+        Attach(&a, std::to_string(i) + wide + ".txt", std::to_string(i) + wide + ".txt");
+    OwnedMessage built;
+    BuildMessage(a.fields, &built);
+    TakeBoxes();
+    ULONG result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
+    std::vector<CorvenuRun> runs = TakeCorvenuRuns(a.room.corvenu);
+    std::vector<BoxSeen> boxes = TakeBoxes();
+    EXPECT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS));
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GT(runs[0].commandLine.size(), 32767u);
+    EXPECT_LT(Widened(runs[0].commandLine).size(), 32767u);
+    ASSERT_EQ(runs[0].handed.size(), a.staged.size());
+    for (size_t i = 0; i < a.staged.size(); ++i) {
+        EXPECT_EQ(runs[0].handed[i].path, a.room.staging + "\\" + a.staged[i]);
+        EXPECT_TRUE(runs[0].handed[i].existed) << i;
+    }
 }

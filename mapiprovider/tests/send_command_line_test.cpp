@@ -1,22 +1,14 @@
 #include "send_command_line.h"
 
+#include "code_page_932.h"
 #include "heap_bytes.h"
-#include "ostrimo_texts.h"
+#include "send_command_line_or_null.h"
 #include "test_allocator.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-TEST(SendOptions, LengthsMatchTheTexts)
-{
-    EXPECT_EQ(kFileOptionLength, 6u);
-    EXPECT_EQ(kAttachOptionLength, 8u);
-    EXPECT_EQ(kSendOptionLength, 6u);
-    EXPECT_EQ(kExecutableSuffixLength, strlen("\\corvenu.exe"));
-    EXPECT_STREQ(OSTRIMO_CAPTION, "");
-}
 
 TEST(SendCommandLine, AssemblesThePiecesInOrder)
 {
@@ -61,10 +53,11 @@ TEST(SendCommandLine, GivesNullWhenNoMemory)
 }
 
 // CreateProcess takes 32767 characters with the NUL: a line of 32766 bytes is built, one byte more is
-// refused before any memory is taken, however the length is made up.
+// refused before any memory is taken, however the length is made up. At the bound every length the
+// line is sized from counts: the limit, the program's suffix and each option (/send: and /attach:
+// below, /file: with the hand-off path); one of them a byte off turns Built into TooLong or NoMemory.
 TEST(SendCommandLine, RefusesALineLongerThanTheProcessLimit)
 {
-    EXPECT_EQ(kCommandLineLimit, 32767u);
     const std::string fixed = "C:\\M\\corvenu.exe /send:"; // 23 bytes
     const struct {
         const char* what;
@@ -110,6 +103,52 @@ TEST(SendCommandLine, RefusesALineLongerThanTheProcessLimit)
     handOff += 'h';
     EXPECT_EQ(BuildSendCommandLine("C:\\M", handOff.c_str(), nullptr, 0, &line), SendLineOutcome::TooLong);
     EXPECT_EQ(line, nullptr);
+    EXPECT_EQ(LiveAllocations(), 0u);
+}
+
+// Under a double-byte code page the platform's count is of characters: a line of far more bytes than
+// the limit is built while its characters and the NUL fit, and refused one character later.
+TEST(SendCommandLine, CountsADoubleByteLineInCharacters)
+{
+    LeadByteTable cp932;
+    FillCodePage932LeadBytes(&cp932);
+    const std::string fixed = "C:\\M\\corvenu.exe /send:"; // 23 characters
+    const size_t perOption = 11; // " /attach:\"\"" around each path
+    const struct {
+        const char* what;
+        size_t characters; // of the line, without the NUL
+        SendLineOutcome outcome;
+    } cases[] = {
+        {"exactly at the limit", 32766, SendLineOutcome::Built},
+        {"one character more", 32767, SendLineOutcome::TooLong},
+    };
+    for (const auto& c : cases) {
+        // 200 attachments of double-byte characters ("\x93\xFA"), the last one filled up with ASCII.
+        const size_t attachments = 200;
+        const size_t left = c.characters - fixed.size() - attachments * perOption;
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < attachments; ++i) {
+            std::string path;
+            for (size_t n = 0; n < left / attachments; ++n)
+                path += "\x93\xFA";
+            paths.push_back(path);
+        }
+        paths.back().append(left % attachments, 'q');
+        std::vector<char*> staged;
+        for (std::string& p : paths)
+            staged.push_back(&p[0]);
+        char* line = nullptr;
+        EXPECT_EQ(BuildSendCommandLine("C:\\M", nullptr, staged.data(), attachments, &line, &cp932), c.outcome) << c.what;
+        if (c.outcome == SendLineOutcome::Built) {
+            ASSERT_NE(line, nullptr);
+            EXPECT_GT(strlen(line), 2 * 30000u) << "the bytes are far beyond the limit";
+        } else {
+            EXPECT_EQ(line, nullptr);
+        }
+        FreeBytes(line);
+        // Read byte by byte the same line is far too long.
+        EXPECT_EQ(BuildSendCommandLine("C:\\M", nullptr, staged.data(), attachments, &line), SendLineOutcome::TooLong);
+    }
     EXPECT_EQ(LiveAllocations(), 0u);
 }
 

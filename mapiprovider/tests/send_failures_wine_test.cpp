@@ -14,7 +14,7 @@ namespace {
 
 // ---- Replacements for ostrimo.dll's imports ----
 
-DWORD WINAPI FailingGetTempPathA(DWORD, LPSTR)
+DWORD WINAPI FailingGetTempPathW(DWORD, LPWSTR)
 {
     return 0;
 }
@@ -154,8 +154,8 @@ const FailureCase kCases[] = {
      "Vantrel Registry InstallFolder False", true},
     {"no memory for the folder text", FirstAllocationFails, nullptr, nullptr, nullptr, MAPI_E_FAILURE,
      "Vantrel Registry InstallFolder Get False", true},
-    {"temporary directory unobtainable", Nothing, "KERNEL32.dll", "GetTempPathA",
-     reinterpret_cast<void*>(FailingGetTempPathA), MAPI_E_FAILURE, "ostrimo TempPath Get False", true},
+    {"temporary directory unobtainable", Nothing, "KERNEL32.dll", "GetTempPathW",
+     reinterpret_cast<void*>(FailingGetTempPathW), MAPI_E_FAILURE, "ostrimo TempPath Get False", true},
     {"hand-off file cannot be named", TempDirMissing, nullptr, nullptr, nullptr, MAPI_E_FAILURE,
      "ostrimo HandOffFile Create False", true},
     {"hand-off file cannot be opened", Nothing, "KERNEL32.dll", "CreateFileA", reinterpret_cast<void*>(RefusingCreateFileA),

@@ -185,8 +185,10 @@ TEST(SendMail, HandOffFileEdgeCases)
         {"an originator named with the empty text", true, "", {}, kNull, kNull, true, "From: never@read.example\n"},
         {"null names give way to the address", true, kNull, {{MAPI_TO, kNull}, {MAPI_TO, "x"}}, kNull, kNull, true,
          "From: never@read.example\nTo: never@read.example,x\n"},
-        {"texts are written unchanged", false, kNull, {{MAPI_TO, "a,b"}}, "\xE9t\xE9", "line\nline\r\n", true,
-         "To: a,b\nSubject: \xE9t\xE9\n\nline\nline\r\n"},
+        {"the subject and the body are written unchanged", false, kNull, {{MAPI_TO, "a;b"}}, "\xE9t\xE9", "line\nline\r\n",
+         true, "To: a;b\nSubject: \xE9t\xE9\n\nline\nline\r\n"},
+        {"a name holding a comma is written by its address", false, kNull, {{MAPI_TO, "a,b"}}, kNull, kNull, true,
+         "To: never@read.example\n"},
     };
     for (const auto& c : cases) {
         MailRoom room = PrepareMailRoom("send\\handoff");

@@ -1,51 +1,19 @@
 // Unicode sends as programs make them, through the platform's mapi32.dll: MAPISendMailW, which the
 // dispatcher hands to ostrimo's own, and MAPISendMail with UTF-8 texts. Run under code page 1252 and
 // under 932. Corvenu, an ANSI program, must receive every attachment whatever its name, the texts in
-// its code page without look-alikes, and the ANSI road's bytes exactly as before.
+// its code page without look-alikes, and an ANSI caller its bytes unconverted.
 #include "send_fixture.h"
 
 #include "rig.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Microsoft's layout of the Unicode records, which the toolchain's <mapi.h> lacks: declared here
-// apart from the library's own declaration, so that the two are checked against each other.
-struct FileW {
-    ULONG ulReserved;
-    ULONG flFlags;
-    ULONG nPosition;
-    PWSTR lpszPathName;
-    PWSTR lpszFileName;
-    PVOID lpFileType;
-};
-struct RecipW {
-    ULONG ulReserved;
-    ULONG ulRecipClass;
-    PWSTR lpszName;
-    PWSTR lpszAddress;
-    ULONG ulEIDSize;
-    PVOID lpEntryID;
-};
-struct MessageW {
-    ULONG ulReserved;
-    PWSTR lpszSubject;
-    PWSTR lpszNoteText;
-    PWSTR lpszMessageType;
-    PWSTR lpszDateReceived;
-    PWSTR lpszConversationID;
-    FLAGS flFlags;
-    RecipW* lpOriginator;
-    ULONG nRecipCount;
-    RecipW* lpRecips;
-    ULONG nFileCount;
-    FileW* lpFiles;
-};
 typedef ULONG(WINAPI* SendMailW)(LHANDLE, ULONG_PTR, MessageW*, FLAGS, ULONG);
 
 // One message in plain values; laid out as a Unicode message or as a UTF-8 one.
@@ -70,33 +38,16 @@ std::wstring Wide(const std::string& ascii)
     return std::wstring(ascii.begin(), ascii.end());
 }
 
-struct OwnedMessageW {
-    MessageW message = {};
-    RecipW originator = {};
-    std::vector<RecipW> recips;
-    std::vector<FileW> files;
-    std::deque<std::wstring> texts;
-    PWSTR Text(const std::wstring& text)
-    {
-        texts.push_back(text);
-        return &texts.back()[0];
-    }
-};
-
 void BuildWide(const Fields& f, OwnedMessageW* m)
 {
-    m->originator = {0, MAPI_ORIG, m->Text(f.originator), nullptr, 0, nullptr};
+    m->SetOriginator(f.originator.c_str());
     for (const auto& r : f.recips)
-        m->recips.push_back({0, r.first, m->Text(r.second), m->Text(L"SMTP:never@read"), 0, nullptr});
+        m->AddRecip(r.first, r.second.c_str(), L"SMTP:never@read");
     for (const auto& file : f.files)
-        m->files.push_back({0, 0, 0xFFFFFFFF, m->Text(file.first), file.second.empty() ? nullptr : m->Text(file.second), nullptr});
+        m->AddFile(file.first.c_str(), file.second.empty() ? nullptr : file.second.c_str());
     m->message.lpszSubject = m->Text(f.subject);
     m->message.lpszNoteText = m->Text(f.body);
-    m->message.lpOriginator = &m->originator;
-    m->message.nRecipCount = static_cast<ULONG>(m->recips.size());
-    m->message.lpRecips = m->recips.data();
-    m->message.nFileCount = static_cast<ULONG>(m->files.size());
-    m->message.lpFiles = m->files.data();
+    m->Done();
 }
 
 void BuildUtf8(const Fields& f, OwnedMessage* m)
@@ -310,8 +261,9 @@ TEST_F(UnicodeSend, Utf8CallerWithAnsiNamesAndInvalidSequences)
     EXPECT_EQ(runs[0].handed[2].content, "utf-8 path");
 }
 
-// Without CP_UTF8 the bytes are ANSI, even where they would read as UTF-8: today's road exactly.
-TEST_F(UnicodeSend, AnsiCallerStillGetsTodaysBytes)
+// Without CP_UTF8 the bytes are ANSI, even where they would read as UTF-8: the ANSI road hands
+// them to Corvenu unconverted.
+TEST_F(UnicodeSend, AnsiCallerGetsItsBytesUnconverted)
 {
     for (ULONG reserved : {0ul, 1252ul, 65000ul}) {
         room = PrepareMailRoom("unicode");
@@ -394,6 +346,104 @@ TEST_F(UnicodeSend, NoMemoryLeavesNothingBehind)
         }
         EXPECT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS)) << RoadName(road);
         EXPECT_GT(failFrom, 10) << RoadName(road) << ": the conversions take blocks of their own";
+    }
+}
+
+// A source path far beyond MAX_PATH, in the long-path form: opened and copied by its Unicode path.
+TEST_F(UnicodeSend, ASourcePathOf300CharactersArrives)
+{
+    std::wstring folder = L"\\\\?\\" + Wide(room.sources);
+    while (folder.size() < 300 - 10)
+        CreateDirectoryW((folder += L"\\" + std::wstring(std::min<size_t>(100, 300 - 10 - folder.size()), L'd')).c_str(), nullptr);
+    const std::wstring path = folder + L"\\long.txt";
+    ASSERT_GE(path.size(), 300u);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "long", 4, &written, nullptr);
+    CloseHandle(file);
+    for (Road road : {Road::Wide, Road::Utf8}) {
+        Fields f;
+        f.subject = L"s";
+        f.files = {{path, L""}};
+        EXPECT_EQ(Send(road, f), static_cast<ULONG>(SUCCESS_SUCCESS)) << RoadName(road);
+        std::vector<BoxSeen> boxes = TakeBoxes();
+        EXPECT_TRUE(boxes.empty()) << RoadName(road) << ": " << (boxes.empty() ? "" : boxes[0].text);
+        std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
+        ASSERT_EQ(runs.size(), 1u) << RoadName(road);
+        ASSERT_EQ(runs[0].handed.size(), 2u) << runs[0].commandLine;
+        EXPECT_EQ(runs[0].handed[1].path, room.staging + (road == Road::Wide ? "\\long.txt" : "\\long(0).txt"));
+        EXPECT_EQ(runs[0].handed[1].content, "long") << RoadName(road);
+    }
+}
+
+// Counts whose arrays would run past the end of the address space: refused on every road before a
+// record is read, as the conversion of a Unicode message refuses them for want of memory.
+TEST_F(UnicodeSend, CountsWhoseArraysCannotExistAreRefusedOnEveryRoad)
+{
+    enum class Road3 { Ansi, Utf8, Wide };
+    const bool bits32 = sizeof(void*) == 4;
+    const struct {
+        const char* what;
+        bool files;
+        ULONG count;
+        bool atTheTop; // the records' pointer in the last record's room of the address space
+    } cases[] = {
+        {"0x7FFFFFFF recipients", false, 0x7FFFFFFF, false},
+        {"0xFFFFFFFF files", true, 0xFFFFFFFF, false},
+        {"two recipients at the top of the address space", false, 2, true},
+        {"two files at the top of the address space", true, 2, true},
+    };
+    for (const auto& c : cases) {
+        // On 64 bits any 32-bit count of records fits: then the count is the caller's promise.
+        if (!c.atTheTop && !bits32)
+            continue;
+        for (Road3 road : {Road3::Ansi, Road3::Utf8, Road3::Wide}) {
+            SCOPED_TRACE(std::string(c.what) + (road == Road3::Ansi ? ", ANSI" : road == Road3::Utf8 ? ", UTF-8" : ", wide"));
+            ULONG result = 0;
+            if (road == Road3::Wide) {
+                Fields f;
+                f.subject = L"s";
+                f.recips = {{MAPI_TO, L"Bea"}};
+                f.files = {{MakeSourceW(room, L"a.txt", "a"), L"a.txt"}};
+                OwnedMessageW m;
+                BuildWide(f, &m);
+                if (c.files) {
+                    m.message.nFileCount = c.count;
+                    if (c.atTheTop)
+                        m.message.lpFiles = reinterpret_cast<FileW*>(~static_cast<uintptr_t>(0) - sizeof(FileW) + 1);
+                } else {
+                    m.message.nRecipCount = c.count;
+                    if (c.atTheTop)
+                        m.message.lpRecips = reinterpret_cast<RecipW*>(~static_cast<uintptr_t>(0) - sizeof(RecipW) + 1);
+                }
+                SendMailW send = reinterpret_cast<SendMailW>(reinterpret_cast<void*>(OstrimoExport("MAPISendMailW")));
+                ASSERT_NE(send, nullptr);
+                result = send(0, 0, &m.message, 0, 0);
+            } else {
+                OwnedMessage m;
+                m.AddRecip(MAPI_TO, "Bea");
+                m.AddFile(MakeSource(room, "a.txt", "a").c_str(), "a.txt");
+                m.message.lpszSubject = m.Text("s");
+                m.Done();
+                if (road == Road3::Utf8)
+                    m.message.ulReserved = CP_UTF8;
+                if (c.files) {
+                    m.message.nFileCount = c.count;
+                    if (c.atTheTop)
+                        m.message.lpFiles = reinterpret_cast<MapiFileDesc*>(~static_cast<uintptr_t>(0) - sizeof(MapiFileDesc) + 1);
+                } else {
+                    m.message.nRecipCount = c.count;
+                    if (c.atTheTop)
+                        m.message.lpRecips = reinterpret_cast<MapiRecipDesc*>(~static_cast<uintptr_t>(0) - sizeof(MapiRecipDesc) + 1);
+                }
+                result = OstrimoSendMail()(0, 0, &m.message, 0, 0);
+            }
+            EXPECT_EQ(result, static_cast<ULONG>(MAPI_E_INSUFFICIENT_MEMORY));
+            EXPECT_TRUE(TakeBoxes().empty());
+            EXPECT_TRUE(TakeCorvenuRuns(room.corvenu).empty());
+            EXPECT_TRUE(NamesStartingWith(room.temp, "vtr").empty());
+        }
     }
 }
 

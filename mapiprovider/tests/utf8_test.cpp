@@ -1,5 +1,9 @@
 #include "utf8.h"
 
+#include "heap_bytes.h"
+#include "test_allocator.h"
+#include "utf16.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +67,21 @@ TEST(Utf8, StopsAtTheLengthGiven)
     EXPECT_FALSE(valid);
     EXPECT_EQ(DecodeUtf8(text, 0, out, &valid), 0u);
     EXPECT_TRUE(valid);
+}
+
+TEST(Utf8, BlocksDecodeByTheDocumentedRule)
+{
+    char16_t* units = DecodeUtf8Block("\xCE\xA9 \xFF \xF0\x9F\x98\x80");
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(std::u16string(units), u"\u03A9 ? \U0001F600");
+    FreeBytes(units);
+    FailAllocationsFrom(1);
+    EXPECT_EQ(DecodeUtf8Block("x"), nullptr);
+    FailAllocationsFrom(0);
+}
+
+TEST(Utf16, WideLengthCountsTheUnitsBeforeTheNul)
+{
     EXPECT_EQ(WideLength(u""), 0u);
     EXPECT_EQ(WideLength(u"\U0001F600x"), 3u);
 }

@@ -1,14 +1,18 @@
 // MAPISendMail: hands the caller's message to Corvenu and blocks the caller until Corvenu has ended.
 // Every step that could hand Corvenu less than the caller's message stops the send before Corvenu
 // starts, and the caller learns of it from the result.
+#include "ansi_code_page.h"
 #include "corvenu.h"
 #include "failure_messages.h"
-#include "locate_mail_client.h"
 #include "heap_bytes.h"
+#include "locate_mail_client.h"
+#include "ostrimo_exports.h"
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
+#include "record_arrays.h"
 #include "send_command_line.h"
-#include "send_to_corvenu.h"
+#include "send_mail.h"
+#include "send_mail_wide.h"
 #include "show_ostrimo_message.h"
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"
@@ -20,6 +24,8 @@
 #include <windows.h>
 
 #include <stdint.h>
+
+#include <memory>
 
 namespace {
 
@@ -44,6 +50,40 @@ bool RunCorvenu(const char* executable, char* commandLine)
     return true;
 }
 
+// The temporary folder as the code page spells it exactly, in a buffer of kPathCapacity bytes. A
+// best-fit spelling ("Omega" for a profile named with an omega) names another user's folder, which
+// may exist: the folder's short form stands in for a name the page lacks, and without one of those
+// the send stops before anything is written.
+bool GetExactTempDir(const CodePage* page, char* tempDir)
+{
+    wchar_t wide[kPathCapacity];
+    const DWORD length = GetTempPathW(kPathCapacity, wide);
+    if (length == 0 || length >= kPathCapacity)
+        return false;
+    if (SpellTextExactly(page, reinterpret_cast<const char16_t*>(wide), tempDir, kPathCapacity))
+        return true;
+    wchar_t shortForm[kPathCapacity];
+    const DWORD shortLength = GetShortPathNameW(wide, shortForm, kPathCapacity);
+    return shortLength != 0 && shortLength < kPathCapacity &&
+           SpellTextExactly(page, reinterpret_cast<const char16_t*>(shortForm), tempDir, kPathCapacity);
+}
+
+// Blocks from AllocBytes, and the hand-off file with its path: each goes on every way out, when
+// Corvenu has ended or will never be started to read it. Deleters without state, so that no
+// function's address is stored in the image.
+struct FreeBlock {
+    void operator()(char* block) const { FreeBytes(block); }
+};
+struct RemoveHandOffFile {
+    void operator()(char* path) const
+    {
+        (void)DeleteFileA(path);
+        FreeBytes(path);
+    }
+};
+typedef std::unique_ptr<char, FreeBlock> Bytes;
+typedef std::unique_ptr<char, RemoveHandOffFile> HandOffFile;
+
 void RemoveStagedCopies(char* const* stagedPaths, uint32_t count)
 {
     for (uint32_t i = 0; stagedPaths != nullptr && i < count; ++i)
@@ -58,6 +98,8 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
     // No message, or a count of recipients with no records behind it: nothing to hand over.
     if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr))
         return MAPI_E_FAILURE;
+    if (!MessageArraysFit(lpMessage))
+        return MAPI_E_INSUFFICIENT_MEMORY; // as a conversion of the message would find
     if (lpMessage->ulReserved == kUtf8CodePage)
         return SendUtf8Message(lpMessage);
     return SendToCorvenu(lpMessage, nullptr);
@@ -65,59 +107,48 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
 
 uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMessage)
 {
-    char* folder = nullptr;
+    char* located = nullptr;
     unsigned long folderBytes = 0;
-    LocateOutcome outcome = LocateMailClient(&folder, &folderBytes, OSTRIMO_DIAGNOSTIC_SOURCE);
+    LocateOutcome outcome = LocateMailClient(&located, &folderBytes, OSTRIMO_DIAGNOSTIC_SOURCE);
     if (outcome != LocateOutcome::Found) {
         ShowOstrimoMessage(LocateFailureText(outcome));
         return MAPI_E_FAILURE;
     }
-
-    uint32_t result = SUCCESS_SUCCESS;
-    char* executable = nullptr;
-    char* handOffPath = nullptr;
-    char** stagedPaths = nullptr;
-    char* commandLine = nullptr;
+    Bytes folder(located);
+    Bytes executable(BuildClientExecutable(folder.get()));
+    if (executable == nullptr)
+        return MAPI_E_INSUFFICIENT_MEMORY;
     char tempDir[kPathCapacity];
-
-    executable = BuildClientExecutable(folder);
-    if (executable == nullptr) {
-        result = MAPI_E_INSUFFICIENT_MEMORY;
-    } else {
-        DWORD tempLength = GetTempPathA(sizeof tempDir, tempDir);
-        if (tempLength == 0 || tempLength >= sizeof tempDir) {
-            ShowOstrimoMessage(OSTRIMO_TEMP_PATH_TEXT);
-            result = MAPI_E_FAILURE;
-        }
+    LeadByteTable leadBytes;
+    CodePage page;
+    LoadAnsiCodePage(&page, &leadBytes);
+    if (!GetExactTempDir(&page, tempDir)) {
+        ShowOstrimoMessage(OSTRIMO_TEMP_PATH_TEXT);
+        return MAPI_E_FAILURE;
     }
-    if (result == SUCCESS_SUCCESS)
-        result = WriteHandOffFile(lpMessage, tempDir, &handOffPath);
+
+    char* written = nullptr;
+    uint32_t result = WriteHandOffFile(lpMessage, tempDir, &written);
+    HandOffFile handOff(written);
+    char** stagedPaths = nullptr;
     if (result == SUCCESS_SUCCESS)
         result = StageAttachments(lpMessage, wideMessage, tempDir, &stagedPaths);
-    if (result == SUCCESS_SUCCESS) {
-        SendLineOutcome line =
-            BuildSendCommandLine(folder, handOffPath, stagedPaths, lpMessage->nFileCount, &commandLine);
-        if (line != SendLineOutcome::Built) {
-            // Corvenu will never see the copies, so they do not stay either.
-            RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
-            result = MAPI_E_INSUFFICIENT_MEMORY;
-            if (line == SendLineOutcome::TooLong) {
-                ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
-                result = MAPI_E_TOO_MANY_FILES;
-            }
-        }
-    }
+    if (result != SUCCESS_SUCCESS)
+        return result;
+    char* built = nullptr;
+    SendLineOutcome line =
+        BuildSendCommandLine(folder.get(), handOff.get(), stagedPaths, lpMessage->nFileCount, &built, &leadBytes);
+    Bytes commandLine(built);
+    // Corvenu will never see the copies, so they do not stay either.
+    if (line != SendLineOutcome::Built)
+        RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
     // The paths are no longer needed apart: the command line holds them.
     FreeStagedPaths(stagedPaths, lpMessage->nFileCount);
-    if (result == SUCCESS_SUCCESS && !RunCorvenu(executable, commandLine))
-        result = MAPI_E_FAILURE;
-
-    if (handOffPath != nullptr) {
-        (void)DeleteFileA(handOffPath);
-        FreeBytes(handOffPath);
+    if (line == SendLineOutcome::TooLong) {
+        ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
+        return MAPI_E_TOO_MANY_FILES;
     }
-    FreeBytes(commandLine);
-    FreeBytes(executable);
-    FreeBytes(folder);
-    return result;
+    if (line != SendLineOutcome::Built)
+        return MAPI_E_INSUFFICIENT_MEMORY;
+    return RunCorvenu(executable.get(), commandLine.get()) ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
 }

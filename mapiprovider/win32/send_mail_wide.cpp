@@ -2,9 +2,12 @@
 // message Corvenu can read, and go the one road of every send, which opens and copies each
 // attachment by its Unicode path so that no name the code page cannot spell loses an attachment.
 #include "ansi_code_page.h"
-#include "corvenu_text.h"
+#include "ansi_conversion.h"
 #include "message_conversion.h"
-#include "send_to_corvenu.h"
+#include "ostrimo_exports.h"
+#include "record_arrays.h"
+#include "send_mail.h"
+#include "send_mail_wide.h"
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"
 #include "utf8.h"
@@ -63,5 +66,7 @@ extern "C" uint32_t __stdcall MAPISendMailW(uintptr_t /*lhSession*/, uintptr_t /
     // The same contract as MAPISendMail's.
     if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr))
         return MAPI_E_FAILURE;
+    if (!MessageArraysFit(lpMessage))
+        return MAPI_E_INSUFFICIENT_MEMORY;
     return SendWide(lpMessage);
 }

@@ -6,8 +6,7 @@
 #include "show_ostrimo_message.h"
 #include "stage_files.h"
 #include "staging_paths.h"
-#include "utf8.h"
-#include "wide_failure_messages.h"
+#include "utf16.h"
 
 #include <windows.h>
 
@@ -65,8 +64,9 @@ const wchar_t* WideSourceOf(void* context, const char* path)
 bool SourceReadableW(void* context, const char* path)
 {
     const wchar_t* source = WideSourceOf(context, path);
-    // Bounded as the 8-bit calls bound a path, so that both roads find the same files.
-    if (source == nullptr || WideLength(reinterpret_cast<const char16_t*>(source)) >= kPathCapacity)
+    // The platform's own bound on a Unicode path, in the "\\?\" form or not: only the staged copy
+    // has to fit Corvenu's 8-bit limits.
+    if (source == nullptr || WideLength(reinterpret_cast<const char16_t*>(source)) > kWidePathLimit)
         return false;
     return Opened(CreateFileW(source, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -122,7 +122,7 @@ uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, 
     if (named && wide != nullptr) {
         const MapiFileDescW* file = wide->lpFiles != nullptr ? &wide->lpFiles[failedIndex] : nullptr;
         char16_t text[512];
-        FormatAttachmentMessageW(result, file, text, sizeof text / sizeof text[0]);
+        FormatAttachmentMessage(result, file, text, sizeof text / sizeof text[0]);
         ShowOstrimoMessageW(text);
     } else if (named) {
         const MapiFileDesc* file = message->lpFiles != nullptr ? &message->lpFiles[failedIndex] : nullptr;

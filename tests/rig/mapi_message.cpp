@@ -1,44 +1,50 @@
 #include "mapi_message.h"
 
-char* OwnedMessage::Text(const std::string& text)
+template <typename Char, typename Message, typename Recip, typename File>
+Char* OwnedMessageOf<Char, Message, Recip, File>::Text(const std::basic_string<Char>& text)
 {
     texts.push_back(text);
     return &texts.back()[0];
 }
 
-char* OwnedMessage::TextOrNull(const char* text)
+template <typename Char, typename Message, typename Recip, typename File>
+Char* OwnedMessageOf<Char, Message, Recip, File>::TextOrNull(const Char* text)
 {
     return text != nullptr ? Text(text) : nullptr;
 }
 
-void OwnedMessage::SetOriginator(const char* name, const char* address)
+template <typename Char, typename Message, typename Recip, typename File>
+void OwnedMessageOf<Char, Message, Recip, File>::SetOriginator(const Char* name, const Char* address)
 {
-    originator = MapiRecipDesc();
+    originator = Recip();
     originator.ulRecipClass = MAPI_ORIG;
     originator.lpszName = TextOrNull(name);
     originator.lpszAddress = TextOrNull(address);
     message.lpOriginator = &originator;
 }
 
-void OwnedMessage::AddRecip(ULONG recipClass, const char* name, const char* address)
+template <typename Char, typename Message, typename Recip, typename File>
+void OwnedMessageOf<Char, Message, Recip, File>::AddRecip(ULONG recipClass, const Char* name, const Char* address)
 {
-    MapiRecipDesc r = {};
+    Recip r = {};
     r.ulRecipClass = recipClass;
     r.lpszName = TextOrNull(name);
     r.lpszAddress = TextOrNull(address);
     recips.push_back(r);
 }
 
-void OwnedMessage::AddFile(const char* pathName, const char* fileName)
+template <typename Char, typename Message, typename Recip, typename File>
+void OwnedMessageOf<Char, Message, Recip, File>::AddFile(const Char* pathName, const Char* fileName)
 {
-    MapiFileDesc f = {};
+    File f = {};
     f.nPosition = 0xFFFFFFFF;
     f.lpszPathName = TextOrNull(pathName);
     f.lpszFileName = TextOrNull(fileName);
     files.push_back(f);
 }
 
-MapiMessage* OwnedMessage::Done()
+template <typename Char, typename Message, typename Recip, typename File>
+Message* OwnedMessageOf<Char, Message, Recip, File>::Done()
 {
     message.nRecipCount = static_cast<ULONG>(recips.size());
     message.lpRecips = recips.empty() ? nullptr : recips.data();
@@ -46,3 +52,6 @@ MapiMessage* OwnedMessage::Done()
     message.lpFiles = files.empty() ? nullptr : files.data();
     return &message;
 }
+
+template struct OwnedMessageOf<char, MapiMessage, MapiRecipDesc, MapiFileDesc>;
+template struct OwnedMessageOf<wchar_t, MessageW, RecipW, FileW>;

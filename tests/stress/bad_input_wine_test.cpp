@@ -472,7 +472,7 @@ typedef ULONG(WINAPI* Args7)(ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_P
 typedef ULONG(WINAPI* Args11)(ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_PTR, ULONG_PTR,
                               ULONG_PTR, ULONG_PTR, ULONG_PTR);
 
-ULONG CallWith(FARPROC f, const std::vector<ULONG_PTR>& a)
+ULONG CallWith(FARPROC f, const std::vector<uintptr_t>& a)
 {
     void* p = reinterpret_cast<void*>(f);
     switch (a.size()) {
@@ -495,23 +495,13 @@ ULONG CallWith(FARPROC f, const std::vector<ULONG_PTR>& a)
 
 enum class Pointers { Null, Forbidden, Junk };
 
-// Values: junk. Parent windows: junk too, since the ten that take one never show their box on it;
-// MAPILogon's (o) is its box's owner, so it is none.
-std::vector<ULONG_PTR> ArgumentsFor(const char* kinds, Pointers pointers)
+// Values: junk. Parent windows: junk too, since none of the six shows its box on one.
+ArgumentValues ValuesFor(Pointers pointers)
 {
-    std::vector<ULONG_PTR> a;
-    for (const char* k = kinds; *k != '\0'; ++k) {
-        if (*k == 'p') {
-            a.push_back(pointers == Pointers::Null        ? 0
-                        : pointers == Pointers::Forbidden ? reinterpret_cast<ULONG_PTR>(ForbiddenPage() + 64)
-                                                          : 0xDEADBEEF);
-        } else if (*k == 'o') {
-            a.push_back(0);
-        } else {
-            a.push_back(0xBAD00000u + static_cast<ULONG_PTR>(k - kinds));
-        }
-    }
-    return a;
+    const uintptr_t pointer = pointers == Pointers::Null        ? 0
+                              : pointers == Pointers::Forbidden ? reinterpret_cast<uintptr_t>(ForbiddenPage() + 64)
+                                                                : 0xDEADBEEF;
+    return {pointer, 0xBAD0FFFFu, 0xBAD00000u};
 }
 
 } // namespace
@@ -527,14 +517,14 @@ TEST(BadInput, UnimplementedEntryPointsLeavePointersUntouched)
         for (const UnimplementedEntryPoint& u : kUnimplementedEntryPoints) {
             FARPROC f = OstrimoExport(u.name);
             ASSERT_NE(f, nullptr) << u.name;
-            std::vector<ULONG_PTR> arguments = ArgumentsFor(u.kinds, kind.pointers);
+            std::vector<uintptr_t> arguments = ArgumentsFor(u.kinds, ValuesFor(kind.pointers));
             ForbiddenPage();
             TakeBoxes();
             FileTree before = SnapshotTree("C:\\", {});
             ULONG result = CallWith(f, arguments);
             FileTree after = SnapshotTree("C:\\", {});
             std::vector<BoxSeen> boxes = TakeBoxes();
-            EXPECT_EQ(result, 0xFFFFFFFFu) << u.name << " with " << kind.what << " pointers: got " << result;
+            EXPECT_EQ(result, u.result) << u.name << " with " << kind.what << " pointers: got " << result;
             EXPECT_FALSE(ForbiddenPageTouched()) << u.name << " touched a pointer";
             ASSERT_EQ(boxes.size(), 1u) << u.name << " with " << kind.what << " pointers";
             EXPECT_EQ(boxes[0].text, u.text);

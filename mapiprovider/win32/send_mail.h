@@ -8,6 +8,3 @@
 
 // message has passed MAPISendMail's checks; wide is null on the ANSI road.
 uint32_t SendToCorvenu(const MapiMessage* message, const MapiMessageW* wide);
-
-// A message whose ulReserved is kUtf8CodePage, checked as any other.
-uint32_t SendUtf8Message(const MapiMessage* message);

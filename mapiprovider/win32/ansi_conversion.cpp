@@ -1,8 +1,8 @@
-#include "corvenu_text.h"
+#include "ansi_conversion.h"
 
 #include "heap_bytes.h"
 #include "narrow_text.h"
-#include "utf8.h"
+#include "utf16.h"
 
 #include <windows.h>
 

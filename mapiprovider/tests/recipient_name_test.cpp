@@ -1,0 +1,111 @@
+#include "recipient_name.h"
+
+#include "code_page_932.h"
+
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+LeadByteTable Leads(bool cp932)
+{
+    LeadByteTable t;
+    if (cp932)
+        FillCodePage932LeadBytes(&t);
+    else
+        FillSingleByteLeadBytes(&t);
+    return t;
+}
+
+// The record as a caller sees it, from one block as MAPIResolveName fills it.
+struct Resolved {
+    NameForm form;
+    std::string name;
+    std::string address;
+};
+
+Resolved Resolve(const char* text, bool cp932)
+{
+    LeadByteTable leads = Leads(cp932);
+    ParsedName parsed;
+    EXPECT_TRUE(ParseRecipientName(text, &leads, &parsed)) << text;
+    size_t bytes = 0;
+    EXPECT_TRUE(RecipientBlockBytes(&parsed, &bytes));
+    std::vector<uintptr_t> block(bytes / sizeof(uintptr_t) + 1, 0x5A5A5A5A);
+    MapiRecipDesc* recip = FillRecipientBlock(block.data(), &parsed);
+    const char* begin = reinterpret_cast<const char*>(block.data());
+    EXPECT_EQ(static_cast<const void*>(recip), static_cast<const void*>(begin));
+    EXPECT_EQ(recip->ulRecipClass, static_cast<uint32_t>(MAPI_TO)) << text;
+    EXPECT_EQ(recip->ulEIDSize, 0u) << text;
+    EXPECT_EQ(recip->lpEntryID, nullptr) << text;
+    // Both texts and their NULs lie inside the block, so one free releases everything.
+    const std::string name = recip->lpszName, address = recip->lpszAddress;
+    EXPECT_GE(recip->lpszName, begin + sizeof(MapiRecipDesc));
+    EXPECT_LE(recip->lpszAddress + address.size() + 1, begin + bytes) << text;
+    return {parsed.form, name, address};
+}
+
+} // namespace
+
+TEST(ParseRecipientName, EachFormGivesItsNameAndAddress)
+{
+    const struct {
+        const char* text;
+        bool cp932;
+        NameForm form;
+        const char* name;
+        const char* address;
+    } cases[] = {
+        {"bea@example.com", false, NameForm::Address, "bea@example.com", "SMTP:bea@example.com"},
+        {"SMTP:bea@example.com", false, NameForm::Address, "bea@example.com", "SMTP:bea@example.com"},
+        {"smtp:bea@example.com", false, NameForm::Address, "bea@example.com", "SMTP:bea@example.com"},
+        {"  bea@example.com ", false, NameForm::Address, "bea@example.com", "SMTP:bea@example.com"},
+        {"Bea <bea@example.com>", false, NameForm::DisplayAndAddress, "Bea", "SMTP:bea@example.com"},
+        {"Bea Lind<SMTP:bea@example.com>", false, NameForm::DisplayAndAddress, "Bea Lind", "SMTP:bea@example.com"},
+        {"\"Lind, Bea\" <bea@example.com>", false, NameForm::DisplayAndAddress, "Lind, Bea", "SMTP:bea@example.com"},
+        {"<bea@example.com>", false, NameForm::DisplayAndAddress, "bea@example.com", "SMTP:bea@example.com"},
+        {"a <b> <bea@example.com>", false, NameForm::DisplayAndAddress, "a <b>", "SMTP:bea@example.com"},
+        // Anything else keeps the caller's text in both.
+        {"Bea", false, NameForm::Other, "Bea", "Bea"},
+        {"Bea Lind", false, NameForm::Other, "Bea Lind", "Bea Lind"},
+        {"bea @example.com", false, NameForm::Other, "bea @example.com", "bea @example.com"},
+        {"@example.com", false, NameForm::Other, "@example.com", "@example.com"},
+        {"bea@", false, NameForm::Other, "bea@", "bea@"},
+        {"a@b@c", false, NameForm::Other, "a@b@c", "a@b@c"},
+        {"SMTP:", false, NameForm::Other, "SMTP:", "SMTP:"},
+        {"Bea <bea example.com>", false, NameForm::Other, "Bea <bea example.com>", "Bea <bea example.com>"},
+        {"Bea <bea@example.com> x", false, NameForm::Other, "Bea <bea@example.com> x", "Bea <bea@example.com> x"},
+        {"Bea <>", false, NameForm::Other, "Bea <>", "Bea <>"},
+        {"a\tb@c", false, NameForm::Other, "a\tb@c", "a\tb@c"},
+        {"a\r\nb@c", false, NameForm::Other, "a\r\nb@c", "a\r\nb@c"},
+        // Code page 932: 0x81 0x40 is one character (an ideographic blank), not a lead byte and "@".
+        {"\x81\x40" "bea", true, NameForm::Other, "\x81\x40" "bea", "\x81\x40" "bea"},
+        {"\x81\x40" "bea", false, NameForm::Address, "\x81@bea", "SMTP:\x81@bea"}, // under 1252, "@" is "@"
+        {"\x8C\x40\x8C\x40@example.com", true, NameForm::Address, "\x8C\x40\x8C\x40@example.com",
+         "SMTP:\x8C\x40\x8C\x40@example.com"},
+        {"a\x8C@b", true, NameForm::Other, "a\x8C@b", "a\x8C@b"},  // the only "@" is a trail byte
+        {"a\x8C@b", false, NameForm::Address, "a\x8C@b", "SMTP:a\x8C@b"},
+        // No trail byte is below 0x40: a lead byte before "<" or ">" stands alone, and the bracket counts.
+        {"\x93\xFA<bea@example.com>", true, NameForm::DisplayAndAddress, "\x93\xFA", "SMTP:bea@example.com"},
+        {"\x81<bea@example.com>", true, NameForm::DisplayAndAddress, "\x81", "SMTP:bea@example.com"},
+        {"Bea <bea@example.\x81>", true, NameForm::DisplayAndAddress, "Bea", "SMTP:bea@example.\x81"},
+        // A lead byte swallowing "@" inside the brackets leaves no address in them.
+        {"Bea <bea\x81@example.com>", true, NameForm::Other, "Bea <bea\x81@example.com>", "Bea <bea\x81@example.com>"},
+    };
+    for (const auto& c : cases) {
+        Resolved r = Resolve(c.text, c.cp932);
+        EXPECT_EQ(r.form, c.form) << c.text;
+        EXPECT_EQ(r.name, c.name) << c.text;
+        EXPECT_EQ(r.address, c.address) << c.text;
+    }
+}
+
+TEST(ParseRecipientName, AnEmptyNameDoesNotResolve)
+{
+    LeadByteTable leads = Leads(false);
+    ParsedName parsed;
+    EXPECT_FALSE(ParseRecipientName("", &leads, &parsed));
+}

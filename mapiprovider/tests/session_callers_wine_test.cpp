@@ -1,0 +1,324 @@
+// Programs that log on first, check names or send documents, each through the platform's own
+// mapi32.dll as such programs call it: the rig's dispatcher caller of this build's bitness for the
+// roads to Corvenu, and this program itself where the caller's heap, handles and survival are what
+// is checked. This program loads ostrimo.dll only as the dispatcher's provider.
+#include "call_measuring_stack.h"
+#include "send_fixture.h"
+
+#include "rig.h"
+#include "unimplemented_entry_points.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char kClientKey[] = RIG_MAIL_CLIENTS_KEY "\\Vantrel";
+
+// ostrimo.dll registered as Vantrel's setup registers it, and chosen as the default mail client.
+void ChooseOstrimo()
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", REG_SZ, WithNul(BinDir() + "\\ostrimo.dll"));
+    WriteValue(HKEY_LOCAL_MACHINE, kClientKey, nullptr, REG_SZ, WithNul("Vantrel"));
+    WriteValue(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY, nullptr, REG_SZ, WithNul("Vantrel"));
+}
+
+RunResult RunCaller(const std::string& arguments)
+{
+    return RunCommandLine("\"" + BinDir() + "\\dispatcher_sender.exe\" " + arguments);
+}
+
+FARPROC FromDispatcher(const char* name)
+{
+    static HMODULE mapi = LoadLibraryA("mapi32.dll");
+    return mapi != nullptr ? GetProcAddress(mapi, name) : nullptr;
+}
+
+template <typename Function>
+Function Dispatched(const char* name)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(FromDispatcher(name)));
+}
+
+// The rig's watcher thread allocates and holds handles for a moment while it reads the boxes of the
+// desktop, more often on a loaded machine: the least of a few samples is what the process keeps.
+size_t SettledHeapBytes()
+{
+    size_t least = ProcessHeapBytesInUse();
+    for (int i = 0; i < 5; ++i, Sleep(20))
+        least = std::min(least, ProcessHeapBytesInUse());
+    return least;
+}
+
+size_t SettledHandleCount()
+{
+    size_t least = CountOpenHandles();
+    for (int i = 0; i < 5; ++i, Sleep(20))
+        least = std::min(least, CountOpenHandles());
+    return least;
+}
+
+void ExpectNoBoxes(const char* what)
+{
+    for (const BoxSeen& box : TakeBoxes())
+        ADD_FAILURE() << what << ": a box \"" << box.text << "\"";
+}
+
+class SessionCallers : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        room = PrepareMailRoom("sessions");
+        ChooseOstrimo();
+        TakeBoxes();
+    }
+    MailRoom room;
+};
+
+} // namespace
+
+TEST_F(SessionCallers, LogonSendWithThatSessionAndLogoffReachCorvenuWithNoBox)
+{
+    const std::string source = MakeSource(room, "r1", "the report");
+    RunResult run = RunCaller("/session Status \"Hi Bea.\" \"" + source + "\" report.doc");
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 0u) << "the first result that was not SUCCESS_SUCCESS";
+    std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].handed.size(), 2u) << runs[0].commandLine;
+    const std::string handOff = runs[0].handed[0].path;
+    EXPECT_EQ(runs[0].commandLine,
+              room.corvenu + "\\corvenu.exe /file:\"" + handOff + "\" /attach:\"" + room.staging + "\\report.doc\"");
+    EXPECT_EQ(runs[0].handed[0].content, "To: Bea\nSubject: Status\n\nHi Bea.");
+    EXPECT_EQ(runs[0].handed[1].content, "the report");
+    ExpectNoBoxes("a session-style send");
+}
+
+TEST_F(SessionCallers, ResolvedNamesReachTheHandOffFileAndTheDispatcherFreesTheAnswers)
+{
+    RunResult run = RunCaller("/resolve Names bea@example.com \"Bea Lind <bea@example.com>\" Bea");
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 0u) << "a resolve, the send or the dispatcher's free failed, or the caller crashed";
+    std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_GE(runs[0].handed.size(), 1u) << runs[0].commandLine;
+    EXPECT_EQ(runs[0].handed[0].content, "To: bea@example.com,Bea Lind,Bea\nSubject: Names\n");
+    ExpectNoBoxes("resolving names");
+}
+
+TEST_F(SessionCallers, SendDocumentsHandsCorvenuACopyOfEachFile)
+{
+    const std::string first = MakeSource(room, "first.txt", "one");
+    const std::string second = MakeSource(room, "second.txt", "two");
+    const struct {
+        std::string names;
+        const char* firstName;
+        const char* secondName;
+    } cases[] = {
+        {"\"Report.txt;;Notes.txt\"", "Report.txt", "Notes.txt"},
+        {"Report.txt", "Report.txt", "second.txt"}, // beyond the names: the path's own name
+        {"", "first.txt", "second.txt"},
+    };
+    for (const auto& c : cases) {
+        RemoveTree(room.staging);
+        RunResult run = RunCaller("/documents ; \";" + first + ";;" + second + "\" " + c.names);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode, 0u) << c.names;
+        std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
+        ASSERT_EQ(runs.size(), 1u) << c.names;
+        EXPECT_EQ(runs[0].commandLine, room.corvenu + "\\corvenu.exe /send: /attach:\"" + room.staging + "\\" +
+                                           c.firstName + "\" /attach:\"" + room.staging + "\\" + c.secondName + "\"")
+            << c.names;
+        ASSERT_EQ(runs[0].handed.size(), 2u) << c.names;
+        EXPECT_EQ(runs[0].handed[0].content, "one");
+        EXPECT_EQ(runs[0].handed[1].content, "two");
+    }
+    ExpectNoBoxes("sending documents");
+}
+
+TEST_F(SessionCallers, ALogonWithoutCorvenusRecordShowsItsMessageAndFails)
+{
+    RemoveSetupRecord();
+    RunResult run = RunCaller("/logon");
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 3u) << "MAPI_E_LOGON_FAILURE";
+    std::vector<BoxSeen> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Vantrel Registry Setup False");
+    EXPECT_EQ(boxes[0].caption, "");
+    EXPECT_EQ(boxes[0].owner, nullptr);
+    EXPECT_TRUE(TakeCorvenuRuns(room.corvenu).empty());
+}
+
+TEST_F(SessionCallers, TheSixOthersShowTheirBoxAndAnswerTheirNewCode)
+{
+    for (const UnimplementedEntryPoint& u : kUnimplementedEntryPoints) {
+        const void* function = reinterpret_cast<const void*>(FromDispatcher(u.name));
+        ASSERT_NE(function, nullptr) << u.name;
+        std::vector<uintptr_t> zeros(strlen(u.kinds), 0);
+        uint32_t removed = 0;
+        uint32_t result = CallMeasuringStack(function, zeros.data(), static_cast<uint32_t>(zeros.size()), &removed);
+        EXPECT_EQ(result, u.result) << u.name << " through the dispatcher: expected " << u.result << ", got " << result;
+        std::vector<BoxSeen> boxes = TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << u.name;
+        EXPECT_EQ(boxes[0].text, u.text);
+    }
+}
+
+// A send never looks at its session: one ended, one never given and 0 all reach Corvenu.
+TEST_F(SessionCallers, AStaleSessionNeverLosesASend)
+{
+    LHANDLE session = 0;
+    ASSERT_EQ(Dispatched<LPMAPILOGON>("MAPILogon")(0, nullptr, nullptr, 0, 0, &session), SUCCESS_SUCCESS);
+    ASSERT_EQ(Dispatched<LPMAPILOGOFF>("MAPILogoff")(session, 0, 0, 0), SUCCESS_SUCCESS);
+    EXPECT_EQ(Dispatched<LPMAPILOGOFF>("MAPILogoff")(session, 0, 0, 0), 19u) << "MAPI_E_INVALID_SESSION, ended twice";
+    for (LHANDLE stale : {session, static_cast<LHANDLE>(0x5EED), static_cast<LHANDLE>(0)}) {
+        OwnedMessage m;
+        m.message.lpszSubject = m.Text("stale");
+        EXPECT_EQ(Dispatched<LPMAPISENDMAIL>("MAPISendMail")(stale, 0, m.Done(), 0, 0), SUCCESS_SUCCESS) << stale;
+        EXPECT_EQ(TakeCorvenuRuns(room.corvenu).size(), 1u) << stale;
+    }
+    ExpectNoBoxes("sends with stale sessions");
+}
+
+TEST_F(SessionCallers, AThousandLogonsAndLogoffsOnSeveralThreadsKeepNoHandleAndNoHeap)
+{
+    LPMAPILOGON logon = Dispatched<LPMAPILOGON>("MAPILogon");
+    LPMAPILOGOFF logoff = Dispatched<LPMAPILOGOFF>("MAPILogoff");
+    ASSERT_NE(logon, nullptr);
+    ASSERT_NE(logoff, nullptr);
+    const int kThreads = 4, kRounds = 50, kHeld = 5; // 1000 pairs
+    // Each thread holds kHeld sessions at a time; a handle given twice among live ones would end
+    // once and then fail.
+    auto run = [&](int rounds, std::vector<ULONG>* failures) {
+        for (int r = 0; r < rounds; ++r) {
+            LHANDLE held[kHeld] = {};
+            for (LHANDLE& h : held) {
+                ULONG result = logon(0, nullptr, nullptr, MAPI_NEW_SESSION, 0, &h);
+                if (result != SUCCESS_SUCCESS || h == 0)
+                    failures->push_back(result);
+            }
+            for (LHANDLE h : held) {
+                ULONG result = logoff(h, 0, 0, 0);
+                if (result != SUCCESS_SUCCESS)
+                    failures->push_back(result);
+            }
+        }
+    };
+    auto onThreads = [&](int rounds) {
+        std::vector<std::vector<ULONG>> failures(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back(run, rounds, &failures[t]);
+        for (std::thread& t : threads)
+            t.join();
+        for (const auto& f : failures)
+            EXPECT_TRUE(f.empty()) << f.size() << " logons or logoffs failed, the first with " << f.front();
+    };
+    onThreads(1); // what Wine sets up once per thread and per registry key
+    const size_t handlesBefore = SettledHandleCount();
+    const size_t heapBefore = SettledHeapBytes();
+    onThreads(kRounds);
+    const size_t heapAfter = SettledHeapBytes();
+    EXPECT_LE(SettledHandleCount(), handlesBefore);
+    const size_t kHeapNoiseBytes = 1024;
+    EXPECT_LE(heapAfter, heapBefore + kHeapNoiseBytes) << "grew by " << (heapAfter - heapBefore) << " bytes";
+    ExpectNoBoxes("logons");
+}
+
+// The dispatcher frees ostrimo's answers itself, and the heap gives their addresses out again:
+// ostrimo's own free still takes each new answer exactly once.
+TEST_F(SessionCallers, TheDispatchersFreeAndOstrimosMeetOnTheSameBlocks)
+{
+    LPMAPIRESOLVENAME resolve = Dispatched<LPMAPIRESOLVENAME>("MAPIResolveName");
+    LPMAPIFREEBUFFER dispatcherFree = Dispatched<LPMAPIFREEBUFFER>("MAPIFreeBuffer");
+    LPMAPIFREEBUFFER ostrimoFree =
+        reinterpret_cast<LPMAPIFREEBUFFER>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ostrimo.dll"), "MAPIFreeBuffer")));
+    ASSERT_NE(ostrimoFree, nullptr) << "the dispatcher has not loaded ostrimo.dll";
+    ASSERT_NE(reinterpret_cast<void*>(ostrimoFree), reinterpret_cast<void*>(dispatcherFree));
+    const struct {
+        char name[32];
+        const char* expectedName;
+        const char* expectedAddress;
+    } cases[] = {
+        {"bea@example.com", "bea@example.com", "SMTP:bea@example.com"},
+        {"Bea <bea@example.com>", "Bea", "SMTP:bea@example.com"},
+        {"Bea", "Bea", "Bea"},
+    };
+    std::set<void*> addresses;
+    for (auto c : cases) {
+        lpMapiRecipDesc answer = nullptr;
+        ASSERT_EQ(resolve(0, 0, c.name, 0, 0, &answer), SUCCESS_SUCCESS) << c.name;
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->ulRecipClass, static_cast<ULONG>(MAPI_TO));
+        EXPECT_STREQ(answer->lpszName, c.expectedName);
+        EXPECT_STREQ(answer->lpszAddress, c.expectedAddress);
+        EXPECT_EQ(answer->ulEIDSize, 0u);
+        EXPECT_EQ(answer->lpEntryID, nullptr);
+        EXPECT_EQ(dispatcherFree(answer), SUCCESS_SUCCESS) << c.name;
+    }
+    // A thousand answers freed by the dispatcher keep no heap; then ostrimo frees one, once.
+    char name[] = "Bea <bea@example.com>";
+    const size_t heapBefore = SettledHeapBytes();
+    for (int i = 0; i < 1000; ++i) {
+        lpMapiRecipDesc answer = nullptr;
+        ASSERT_EQ(resolve(0, 0, name, 0, 0, &answer), SUCCESS_SUCCESS);
+        addresses.insert(answer);
+        ASSERT_EQ(dispatcherFree(answer), SUCCESS_SUCCESS);
+    }
+    const size_t heapAfter = SettledHeapBytes();
+    EXPECT_LE(heapAfter, heapBefore + 1024) << "grew by " << (heapAfter - heapBefore) << " bytes";
+    lpMapiRecipDesc answer = nullptr;
+    ASSERT_EQ(resolve(0, 0, name, 0, 0, &answer), SUCCESS_SUCCESS);
+    const bool reused = addresses.count(answer) != 0;
+    EXPECT_EQ(ostrimoFree(answer), SUCCESS_SUCCESS) << (reused ? "at an address used before" : "at a new address");
+    EXPECT_EQ(ostrimoFree(answer), static_cast<ULONG>(MAPI_E_FAILURE)) << "freed twice";
+    ExpectNoBoxes("resolving and freeing");
+}
+
+// ostrimo's own free, as a caller that loads the provider gets it: anything it did not hand out is
+// refused, and not a byte of it is read.
+TEST_F(SessionCallers, FreeingAForeignPointerLeavesTheCallerRunning)
+{
+    LPMAPIFREEBUFFER ostrimoFree = reinterpret_cast<LPMAPIFREEBUFFER>(reinterpret_cast<void*>(OstrimoExport("MAPIFreeBuffer")));
+    ASSERT_NE(ostrimoFree, nullptr);
+    char* callers = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, 64));
+    ASSERT_NE(callers, nullptr);
+    memset(callers, 0x5A, 64);
+    char onStack[16] = {};
+    char* noAccess = static_cast<char*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(noAccess, nullptr);
+    lpMapiRecipDesc answer = nullptr;
+    char bea[] = "Bea";
+    ASSERT_EQ(Dispatched<LPMAPIRESOLVENAME>("MAPIResolveName")(0, 0, bea, 0, 0, &answer), SUCCESS_SUCCESS);
+    const struct {
+        void* pointer;
+        const char* what;
+    } cases[] = {
+        {callers + 8, "the caller's own heap block, past a word of junk"},
+        {onStack, "the caller's stack"},
+        {noAccess + 64, "a page that cannot be read"},
+        {reinterpret_cast<void*>(static_cast<uintptr_t>(0xDEADBEE0)), "junk"},
+        {answer->lpszName, "inside an answer"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ostrimoFree(c.pointer), static_cast<ULONG>(MAPI_E_FAILURE)) << c.what;
+    EXPECT_EQ(ostrimoFree(answer), SUCCESS_SUCCESS);
+    EXPECT_EQ(ostrimoFree(answer), static_cast<ULONG>(MAPI_E_FAILURE)) << "an answer freed twice";
+    EXPECT_EQ(ostrimoFree(nullptr), SUCCESS_SUCCESS);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(callers[i], 0x5A) << "the caller's block was written";
+    EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, callers));
+    VirtualFree(noAccess, 0, MEM_RELEASE);
+    ExpectNoBoxes("freeing");
+}

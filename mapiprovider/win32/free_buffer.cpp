@@ -1,0 +1,49 @@
+// MAPIFreeBuffer and the blocks it takes back. A pointer is freed only when the table knows it, so
+// a foreign, inner or twice-freed pointer is refused without a byte of it being read.
+#include "mapi_blocks.h"
+
+#include "block_table.h"
+#include "checked_size.h"
+#include "ostrimo_exports.h"
+#include "simple_mapi.h"
+
+#include <windows.h>
+
+#include <stdint.h>
+
+namespace {
+
+SRWLOCK g_blocksLock = SRWLOCK_INIT;
+BlockTable g_blocks;
+
+} // namespace
+
+void* HandOutMapiBlock(size_t bytes)
+{
+    size_t total = 0;
+    if (!AddSizes(bytes, sizeof(void*), &total))
+        return nullptr;
+    void** front = static_cast<void**>(HeapAlloc(GetProcessHeap(), 0, total));
+    if (front == nullptr)
+        return nullptr;
+    // The dispatcher's free follows this word as a chain of further blocks: null ends it.
+    front[0] = nullptr;
+    void* block = front + 1;
+    AcquireSRWLockExclusive(&g_blocksLock);
+    RememberBlock(&g_blocks, reinterpret_cast<uintptr_t>(block));
+    ReleaseSRWLockExclusive(&g_blocksLock);
+    return block;
+}
+
+extern "C" uint32_t __stdcall MAPIFreeBuffer(void* pv)
+{
+    if (pv == nullptr)
+        return SUCCESS_SUCCESS;
+    AcquireSRWLockExclusive(&g_blocksLock);
+    const bool ours = ForgetBlock(&g_blocks, reinterpret_cast<uintptr_t>(pv));
+    ReleaseSRWLockExclusive(&g_blocksLock);
+    if (!ours)
+        return MAPI_E_FAILURE;
+    (void)HeapFree(GetProcessHeap(), 0, static_cast<void**>(pv) - 1);
+    return SUCCESS_SUCCESS;
+}

@@ -1,0 +1,56 @@
+// MAPILogon and MAPILogoff, for session-style callers that log on before they send and off after.
+// A logon only proves that Corvenu can be found; the sends themselves accept any session, so a
+// handle that ends early or never was can never lose a message.
+#include "failure_messages.h"
+#include "heap_bytes.h"
+#include "locate_mail_client.h"
+#include "ostrimo_exports.h"
+#include "session_table.h"
+#include "show_ostrimo_message.h"
+#include "simple_mapi.h"
+
+#include <windows.h>
+
+#include <stdint.h>
+
+namespace {
+
+// Any thread may log on or off; the lock needs no set-up, so DllMain stays empty.
+SRWLOCK g_sessionsLock = SRWLOCK_INIT;
+SessionTable g_sessions;
+
+} // namespace
+
+// The profile, the password and the flags need no answer: Corvenu has one identity, so no box asks
+// for either, and a new session is as good as a shared one.
+extern "C" uint32_t __stdcall MAPILogon(uintptr_t /*ulUIParam*/, char* /*lpszProfileName*/, char* /*lpszPassword*/,
+                                        uint32_t /*flFlags*/, uint32_t /*ulReserved*/, uintptr_t* lplhSession)
+{
+    if (lplhSession == nullptr)
+        return MAPI_E_FAILURE;
+    char* folder = nullptr;
+    unsigned long folderBytes = 0;
+    const LocateOutcome outcome = LocateMailClient(&folder, &folderBytes);
+    FreeBytes(folder);
+    if (outcome != LocateOutcome::Found) {
+        ShowOstrimoMessage(LocateFailureText(outcome)); // the box a send would show
+        return MAPI_E_LOGON_FAILURE;
+    }
+    uintptr_t handle = 0;
+    AcquireSRWLockExclusive(&g_sessionsLock);
+    const bool opened = OpenSession(&g_sessions, &handle);
+    ReleaseSRWLockExclusive(&g_sessionsLock);
+    if (!opened)
+        return MAPI_E_TOO_MANY_SESSIONS;
+    *lplhSession = handle;
+    return SUCCESS_SUCCESS;
+}
+
+extern "C" uint32_t __stdcall MAPILogoff(uintptr_t lhSession, uintptr_t /*ulUIParam*/, uint32_t /*flFlags*/,
+                                         uint32_t /*ulReserved*/)
+{
+    AcquireSRWLockExclusive(&g_sessionsLock);
+    const bool closed = CloseSession(&g_sessions, lhSession);
+    ReleaseSRWLockExclusive(&g_sessionsLock);
+    return closed ? SUCCESS_SUCCESS : MAPI_E_INVALID_SESSION;
+}
