@@ -23,3 +23,17 @@ void WriteDiagnosticLineBelow(const char* source, const char* step, const char* 
            AppendText(subject, sizeof subject, &used, name));
     WriteDiagnosticLine(source, step, subject, error);
 }
+
+void WriteDiagnosticLineWide(const char* source, const char* step, const wchar_t* subject, unsigned long error)
+{
+    char narrow[kDiagnosticLineCapacity];
+    narrow[0] = '\0';
+    if (subject != nullptr &&
+        WideCharToMultiByte(CP_ACP, 0, subject, -1, narrow, sizeof narrow, nullptr, nullptr) == 0) {
+        // Too long for the line: the line's own cut keeps what fits.
+        const int length = WideCharToMultiByte(CP_ACP, 0, subject, static_cast<int>(sizeof narrow / 2), narrow,
+                                               sizeof narrow - 1, nullptr, nullptr);
+        narrow[length > 0 ? length : 0] = '\0';
+    }
+    WriteDiagnosticLine(source, step, narrow, error);
+}
