@@ -335,6 +335,7 @@ TEST_F(Register, FromAFolderTheCodePageCannotSpellNothingIsWritten)
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
+    TakeDebugLines();
     ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     DWORD exitCode = 0;
     if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0)
@@ -344,5 +345,7 @@ TEST_F(Register, FromAFolderTheCodePageCannotSpellNothingIsWritten)
     CloseHandle(pi.hProcess);
     EXPECT_EQ(exitCode, 1u);
     ExpectOnlyBox(TakeBoxes(), "Vantrel Register False", "", "registration from the Omega folder");
+    // The line names the look-alike that a planted program would need.
+    ExpectDiagnostic("Vantrel: SpellTextExactly C:\\Omega\\Vantrel.exe: error 1113", "registration from the Omega folder");
     EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY), before);
 }

@@ -19,13 +19,15 @@ struct StagingContext {
     const MapiMessage* message;
     const MapiMessageW* wide;
     const char* failedStep;
+    const char* failedOn; // the staging folder, when it was the folder that failed
     DWORD error;
 };
 
-void NoteFailure(void* context, const char* step, DWORD error)
+void NoteFailure(void* context, const char* step, DWORD error, const char* on = nullptr)
 {
     StagingContext* staging = static_cast<StagingContext*>(context);
     staging->failedStep = step;
+    staging->failedOn = on;
     staging->error = error;
 }
 
@@ -119,11 +121,11 @@ bool PrepareStagingFolder(StagingContext* context, const char* folder)
         attributes = GetFileAttributesA(folder);
     }
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        NoteFailure(context, "CreateDirectoryA", GetLastError());
+        NoteFailure(context, "CreateDirectoryA", GetLastError(), folder);
         return false;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        NoteFailure(context, "CreateDirectoryA", ERROR_DIRECTORY);
+        NoteFailure(context, "CreateDirectoryA", ERROR_DIRECTORY, folder);
         return false;
     }
     return true;
@@ -137,8 +139,15 @@ void TraceStagingFailure(const StagingContext* context, uint32_t result, uint32_
         TraceOstrimo("StageFiles", nullptr, ERROR_NOT_ENOUGH_MEMORY);
         return;
     }
+    if (context->failedOn != nullptr) {
+        TraceOstrimo(context->failedStep, context->failedOn, context->error);
+        return;
+    }
+    // Without a failed call: a record with no path at all, or a name that no candidate could take.
     const char* step = context->failedStep != nullptr ? context->failedStep : "StageFiles";
-    const DWORD error = context->failedStep != nullptr ? context->error : ERROR_FILE_EXISTS;
+    const DWORD error = context->failedStep != nullptr                  ? context->error
+                        : result == MAPI_E_ATTACHMENT_NOT_FOUND ? ERROR_FILE_NOT_FOUND
+                                                                : ERROR_FILE_EXISTS;
     if (context->wide != nullptr) {
         const MapiFileDescW* file = context->wide->lpFiles != nullptr ? &context->wide->lpFiles[failedIndex] : nullptr;
         const char16_t* name = file == nullptr ? nullptr : file->lpszPathName != nullptr ? file->lpszPathName : file->lpszFileName;
@@ -155,11 +164,11 @@ void TraceStagingFailure(const StagingContext* context, uint32_t result, uint32_
 uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, const char* tempDir,
                           char*** stagedPaths)
 {
-    StagingContext context = {message, wide, nullptr, ERROR_SUCCESS};
+    StagingContext context = {message, wide, nullptr, nullptr, ERROR_SUCCESS};
     char folder[kPathCapacity];
     bool usable = BuildStagingFolder(tempDir, folder, sizeof folder);
     if (!usable)
-        NoteFailure(&context, "BuildStagingFolder", ERROR_FILENAME_EXCED_RANGE);
+        NoteFailure(&context, "BuildStagingFolder", ERROR_FILENAME_EXCED_RANGE, tempDir);
     usable = usable && PrepareStagingFolder(&context, folder);
 
     LeadByteTable leadBytes;
