@@ -45,7 +45,7 @@ Located Locate(const std::string& what)
     char* text = reinterpret_cast<char*>(1);
     unsigned long byteCount = 99;
     Located got;
-    got.outcome = LocateMailClient(&text, &byteCount);
+    got.outcome = LocateMailClient(&text, &byteCount, "rig");
     got.nullText = text == nullptr;
     got.text = text != nullptr ? text : "";
     got.byteCount = byteCount;
@@ -77,7 +77,7 @@ protected:
         WriteSetupRecord(WithNul("C:\\Mail"));
         char* text = nullptr;
         unsigned long count = 0;
-        ASSERT_EQ(LocateMailClient(&text, &count), LocateOutcome::Found);
+        ASSERT_EQ(LocateMailClient(&text, &count, "rig"), LocateOutcome::Found);
         FreeBytes(text);
     }
     void TearDown() override { FailAllocationsFrom(0); }
@@ -106,9 +106,11 @@ TEST_F(Lookup, FindsTheFolderInEveryFormOfTheValue)
         {"REG_DWORD", REG_DWORD, std::string("\x43\x3A\0\0", 4), "C:", 4},
         {"REG_BINARY without a NUL", REG_BINARY, "C:\\Bin", "C:\\Bin", 6},
     };
+    TakeDebugLines();
     for (const auto& c : cases) {
         WriteExact(c.type, c.stored);
         const Located got = Locate(c.what);
+        ExpectDiagnostic("", c.what);
         EXPECT_EQ(got.outcome, LocateOutcome::Found) << c.what << ": expected Found, got " << Name(got.outcome);
         EXPECT_EQ(Hex(got.text), Hex(c.text)) << c.what;
         EXPECT_EQ(got.byteCount, c.byteCount) << c.what;
@@ -122,25 +124,32 @@ TEST_F(Lookup, EachFailureHasItsOutcomeAndHandsNothingOut)
         void (*prepare)();
         size_t failAllocationsFrom;
         LocateOutcome outcome;
+        const char* diagnostic;
     } cases[] = {
-        {"no setup key", [] { RemoveSetupRecord(); }, 0, LocateOutcome::SetupKeyMissing},
+        {"no setup key", [] { RemoveSetupRecord(); }, 0, LocateOutcome::SetupKeyMissing,
+         "rig: RegOpenKeyExA SOFTWARE\\NUVELT\\CORVENU\\Setup: error 2"},
         {"setup key without InstallFolder",
          [] {
              RemoveSetupRecord();
              WriteValue(HKEY_LOCAL_MACHINE, kSetupKey, "InstallFolde", REG_SZ, WithNul("C:\\Mail"), kSetupView);
          },
-         0, LocateOutcome::FolderSizeUnreadable},
-        {"no memory for the folder", [] { WriteSetupRecord(WithNul("C:\\Mail")); }, 1, LocateOutcome::FolderUnreadable},
-        {"no memory for an empty folder", [] { WriteSetupRecord(""); }, 1, LocateOutcome::FolderUnreadable},
+         0, LocateOutcome::FolderSizeUnreadable,
+         "rig: RegQueryValueExA SOFTWARE\\NUVELT\\CORVENU\\Setup\\InstallFolder: error 2"},
+        {"no memory for the folder", [] { WriteSetupRecord(WithNul("C:\\Mail")); }, 1, LocateOutcome::FolderUnreadable,
+         "rig: AllocBytes SOFTWARE\\NUVELT\\CORVENU\\Setup\\InstallFolder: error 8"},
+        {"no memory for an empty folder", [] { WriteSetupRecord(""); }, 1, LocateOutcome::FolderUnreadable,
+         "rig: AllocBytes SOFTWARE\\NUVELT\\CORVENU\\Setup\\InstallFolder: error 8"},
     };
     for (const auto& c : cases) {
         c.prepare();
+        TakeDebugLines();
         FailAllocationsFrom(c.failAllocationsFrom);
         const Located got = Locate(c.what);
         FailAllocationsFrom(0);
         EXPECT_EQ(got.outcome, c.outcome) << c.what << ": expected " << Name(c.outcome) << ", got " << Name(got.outcome);
         EXPECT_TRUE(got.nullText) << c.what;
         EXPECT_EQ(got.byteCount, 0u) << c.what;
+        ExpectDiagnostic(c.diagnostic, c.what);
     }
 }
 
@@ -162,7 +171,9 @@ TEST_F(Lookup, ASetupKeyThatMayNotBeReadIsMissing)
         RegCloseKey(probe);
         GTEST_SKIP() << "this registry does not enforce key security";
     }
+    TakeDebugLines();
     const Located got = Locate("setup key without read access");
     EXPECT_EQ(got.outcome, LocateOutcome::SetupKeyMissing) << "got " << Name(got.outcome);
     EXPECT_TRUE(got.nullText);
+    ExpectDiagnostic("rig: RegOpenKeyExA SOFTWARE\\NUVELT\\CORVENU\\Setup: error 5", "setup key without read access");
 }

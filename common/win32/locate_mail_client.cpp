@@ -2,10 +2,11 @@
 
 #include "corvenu.h"
 #include "heap_bytes.h"
+#include "write_diagnostic_line.h"
 
 #include <windows.h>
 
-LocateOutcome LocateMailClient(char** folderText, unsigned long* byteCount)
+LocateOutcome LocateMailClient(char** folderText, unsigned long* byteCount, const char* diagnosticSource)
 {
     *folderText = nullptr;
     *byteCount = 0;
@@ -19,13 +20,19 @@ LocateOutcome LocateMailClient(char** folderText, unsigned long* byteCount)
     const REGSAM access = KEY_READ;
 #endif
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, CORVENU_SETUP_KEY, 0, access, &key) != ERROR_SUCCESS)
+    LSTATUS status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, CORVENU_SETUP_KEY, 0, access, &key);
+    if (status != ERROR_SUCCESS) {
+        WriteDiagnosticLine(diagnosticSource, "RegOpenKeyExA", CORVENU_SETUP_KEY, status);
         return LocateOutcome::SetupKeyMissing;
+    }
 
     // The type is not examined: whatever is stored is taken as text up to its first NUL.
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExA(key, CORVENU_INSTALL_FOLDER_VALUE, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+    status = RegQueryValueExA(key, CORVENU_INSTALL_FOLDER_VALUE, nullptr, &type, nullptr, &size);
+    if (status != ERROR_SUCCESS) {
+        WriteDiagnosticLineBelow(diagnosticSource, "RegQueryValueExA", CORVENU_SETUP_KEY, CORVENU_INSTALL_FOLDER_VALUE,
+                                 status);
         RegCloseKey(key);
         return LocateOutcome::FolderSizeUnreadable;
     }
@@ -34,11 +41,15 @@ LocateOutcome LocateMailClient(char** folderText, unsigned long* byteCount)
     // value was stored without its terminator. The query is given the stored size, never the extra byte.
     char* buffer = static_cast<char*>(AllocBytes(static_cast<size_t>(size) + 1));
     if (buffer == nullptr) {
+        WriteDiagnosticLineBelow(diagnosticSource, "AllocBytes", CORVENU_SETUP_KEY, CORVENU_INSTALL_FOLDER_VALUE,
+                                 ERROR_NOT_ENOUGH_MEMORY);
         RegCloseKey(key);
         return LocateOutcome::FolderUnreadable;
     }
-    if (RegQueryValueExA(key, CORVENU_INSTALL_FOLDER_VALUE, nullptr, &type,
-                         reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS) {
+    status = RegQueryValueExA(key, CORVENU_INSTALL_FOLDER_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    if (status != ERROR_SUCCESS) {
+        WriteDiagnosticLineBelow(diagnosticSource, "RegQueryValueExA", CORVENU_SETUP_KEY, CORVENU_INSTALL_FOLDER_VALUE,
+                                 status);
         FreeBytes(buffer);
         RegCloseKey(key);
         return LocateOutcome::FolderUnreadable;

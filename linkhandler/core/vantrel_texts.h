@@ -4,6 +4,9 @@
 // feedback a user gets.
 #pragma once
 
+// Not a text of the user's: the name that opens each of Vantrel's diagnostic lines.
+#define VANTREL_DIAGNOSTIC_SOURCE "Vantrel"
+
 // Under HKEY_LOCAL_MACHINE: the platform's list of mail clients, and Vantrel's entry in it.
 #define MAIL_CLIENTS_KEY "SOFTWARE\\Clients\\Mail"
 #define CLIENT_KEY_NAME "Vantrel"

@@ -40,12 +40,15 @@ TEST_F(InProcess, WithoutMemoryTheLinkRunEndsQuietlyAndFreesEverything)
     const struct {
         size_t failFrom; // 1: the folder text, 2: the command line, 3: the program path
         const char* box;
+        const char* diagnostic;
     } cases[] = {
-        {1, "Illigal Corvenu Registry InstallFolder"},
-        {2, nullptr},
-        {3, nullptr},
+        {1, "Illigal Corvenu Registry InstallFolder",
+         "Vantrel: AllocBytes SOFTWARE\\NUVELT\\CORVENU\\Setup\\InstallFolder: error 8"},
+        {2, nullptr, "Vantrel: BuildLinkCommandLine: error 8"},
+        {3, nullptr, "Vantrel: BuildClientExecutable: error 8"},
     };
     for (const auto& c : cases) {
+        TakeDebugLines();
         FailAllocationsFrom(c.failFrom);
         EXPECT_EQ(HandLinkToClient("/mailto:x"), 0) << "failing from allocation " << c.failFrom;
         FailAllocationsFrom(0);
@@ -56,6 +59,7 @@ TEST_F(InProcess, WithoutMemoryTheLinkRunEndsQuietlyAndFreesEverything)
         else
             EXPECT_TRUE(boxes.empty()) << "failing from allocation " << c.failFrom << ": " << boxes[0].text;
         EXPECT_TRUE(RunsAfterGrace(kCorvenu).empty()) << "failing from allocation " << c.failFrom;
+        ExpectDiagnostic(c.diagnostic, "failing from allocation " + std::to_string(c.failFrom));
     }
     // With memory again, the same call starts Corvenu: the failures above were the allocator's.
     EXPECT_EQ(HandLinkToClient("/mailto:x"), 0);

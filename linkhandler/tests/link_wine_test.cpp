@@ -49,6 +49,7 @@ TEST_F(Link, CorvenuGetsTheLinkWithEveryDangerousByteEscaped)
         {"mailto:no-slash", "mailto:no-slash"},
         {"\\\"quoted\\\"", "\\%22quoted\\%22"},
     };
+    TakeDebugLines();
     for (const auto& c : cases) {
         RunWithLink(c.link);
         const std::vector<CorvenuRun> runs = WaitForCorvenuRuns(kCorvenu, 1);
@@ -56,6 +57,7 @@ TEST_F(Link, CorvenuGetsTheLinkWithEveryDangerousByteEscaped)
         EXPECT_EQ(runs[0].commandLine, std::string(kCorvenu) + "\\corvenu.exe " + c.handed)
             << "link " << Hex(c.link);
         EXPECT_TRUE(TakeBoxes().empty()) << c.link;
+        ExpectDiagnostic("", c.link);
     }
 }
 
@@ -132,19 +134,24 @@ TEST_F(Link, LookupFailuresAreToldAndNothingStarts)
         const char* what;
         void (*prepare)();
         const char* text;
+        const char* diagnostic;
     } cases[] = {
-        {"no setup key", [] { RemoveSetupRecord(); }, "Illigal Corvenu Registry Setup"},
+        {"no setup key", [] { RemoveSetupRecord(); }, "Illigal Corvenu Registry Setup",
+         "Vantrel: RegOpenKeyExA SOFTWARE\\NUVELT\\CORVENU\\Setup: error 2"},
         {"setup key without InstallFolder",
          [] {
              RemoveSetupRecord();
              WriteValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\NUVELT\\CORVENU\\Setup", "Other", REG_SZ, WithNul(kCorvenu));
          },
-         "Illigal Corvenu Registry InstallFolder"},
+         "Illigal Corvenu Registry InstallFolder",
+         "Vantrel: RegQueryValueExA SOFTWARE\\NUVELT\\CORVENU\\Setup\\InstallFolder: error 2"},
     };
     for (const auto& c : cases) {
         c.prepare();
+        TakeDebugLines();
         RunWithLink("/mailto:x");
         ExpectOnlyBox(TakeBoxes(), c.text, "Vantrel", c.what);
+        ExpectDiagnostic(c.diagnostic, c.what);
         EXPECT_TRUE(RunsAfterGrace(kCorvenu).empty()) << c.what;
     }
 }
@@ -153,6 +160,8 @@ TEST_F(Link, AFailedStartIsToldWithTheWholeCommandLineAsCaption)
 {
     const std::string empty = FreshDir("link\\no corvenu");
     WriteSetupRecord(WithNul(empty));
+    TakeDebugLines();
     RunWithLink("/mailto:a b#c");
     ExpectOnlyBox(TakeBoxes(), "Vantrel Execute False", empty + "\\corvenu.exe /mailto:a%20b%23c", "missing corvenu.exe");
+    ExpectDiagnostic("Vantrel: CreateProcessA " + empty + "\\corvenu.exe: error 2", "missing corvenu.exe");
 }

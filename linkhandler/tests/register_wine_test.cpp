@@ -78,13 +78,17 @@ protected:
         SetCurrentDirectoryA("C:\\");
         TakeBoxes();
     }
-    // Runs the line and expects exit code 1 and the one box of a registration.
-    void ExpectRegister(const std::string& line, const char* text, const char* applicationName = nullptr)
+    // Runs the line and expects exit code 1, the one box of a registration and the diagnostic line
+    // of a failure: none when diagnostic is empty.
+    void ExpectRegister(const std::string& line, const char* text, const char* applicationName = nullptr,
+                        const std::string& diagnostic = "")
     {
+        TakeDebugLines();
         const RunResult run = RunCommandLine(line, applicationName);
         ASSERT_TRUE(run.started) << line;
         EXPECT_EQ(run.exitCode, 1u) << line;
         ExpectOnlyBox(TakeBoxes(), text, "", line);
+        ExpectDiagnostic(diagnostic, line);
     }
 };
 
@@ -166,15 +170,19 @@ TEST_F(Register, RefusesBeforeTouchingTheRegistry)
         const char* what;
         std::string line;
         const char* applicationName;
+        const char* diagnostic;
     } cases[] = {
-        {"ostrimo.dll not found", "\"" + lonely + "\" -install", nullptr},
-        {"ProgramPath of 1018 bytes", "\"C:\\" + std::string(1015, 'p') + "\" -install", exe.c_str()},
-        {"ProgramPath of 4000 bytes", std::string(4000, 'q') + " -install", exe.c_str()},
+        {"ostrimo.dll not found", "\"" + lonely + "\" -install", nullptr,
+         "Vantrel: SearchPathA ostrimo.dll C:\\rig\\register\\no library;C:\\windows\\system32: error 2"},
+        {"ProgramPath of 1018 bytes", "\"C:\\" + std::string(1015, 'p') + "\" -install", exe.c_str(),
+         "Vantrel: ProgramPathFitsClientValues: error 206"},
+        {"ProgramPath of 4000 bytes", std::string(4000, 'q') + " -install", exe.c_str(),
+         "Vantrel: ProgramPathFitsClientValues: error 206"},
     };
     WriteValue(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY "\\Other", nullptr, REG_SZ, WithNul("Other mail"));
     const std::string before = DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY);
     for (const auto& c : cases) {
-        ExpectRegister(c.line, "Vantrel Register False", c.applicationName);
+        ExpectRegister(c.line, "Vantrel Register False", c.applicationName, c.diagnostic);
         EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY), before) << c.what;
     }
 }
@@ -232,7 +240,11 @@ TEST_F(Register, APlantedLibraryInTheCurrentFolderOrOnPathIsNotRegistered)
         ResetMailClients();
         const std::string exe = InstallVantrel("register\\planted\\vantrel", c.besideTheProgram);
         const std::string before = DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY);
-        ExpectRegister("\"" + exe + "\" -install", c.besideTheProgram ? "Vantrel Register Success" : "Vantrel Register False");
+        ExpectRegister("\"" + exe + "\" -install", c.besideTheProgram ? "Vantrel Register Success" : "Vantrel Register False",
+                       nullptr,
+                       c.besideTheProgram ? ""
+                                          : "Vantrel: SearchPathA ostrimo.dll C:\\rig\\register\\planted\\vantrel;"
+                                            "C:\\windows\\system32: error 2");
         if (c.besideTheProgram) {
             ExpectEntry(exe, "C:\\rig\\register\\planted\\vantrel\\ostrimo.dll", c.what);
         } else {
@@ -261,7 +273,8 @@ TEST_F(Register, WithoutTheMailClientsKeyNothingIsCreated)
 {
     const std::string exe = InstallVantrel("register\\no key");
     DeleteTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY);
-    ExpectRegister("\"" + exe + "\" -install", "Vantrel Register False");
+    ExpectRegister("\"" + exe + "\" -install", "Vantrel Register False", nullptr,
+                   "Vantrel: RegOpenKeyExA SOFTWARE\\Clients\\Mail: error 2");
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY));
 }
 
@@ -283,7 +296,8 @@ TEST_F(Register, StopsAtAKeyItCannotCreateAndUndoesNothing)
         ResetMailClients();
         WriteValue(HKEY_LOCAL_MACHINE, RIG_CLIENT_KEY + std::string(c.blocked), "mark", REG_SZ, WithNul("x"));
         DenyAllAccess(HKEY_LOCAL_MACHINE, RIG_CLIENT_KEY + std::string(c.blocked));
-        ExpectRegister("\"" + exe + "\" -install", "Vantrel Register False");
+        ExpectRegister("\"" + exe + "\" -install", "Vantrel Register False", nullptr,
+                       "Vantrel: RegCreateKeyExA SOFTWARE\\Clients\\Mail\\Vantrel" + std::string(c.blocked) + ": error 5");
         AllowAllAccess(HKEY_LOCAL_MACHINE, RIG_CLIENT_KEY + std::string(c.blocked));
         std::vector<std::string> keys;
         const std::string dump = DumpTree(HKEY_LOCAL_MACHINE, RIG_CLIENT_KEY);
@@ -321,6 +335,7 @@ TEST_F(Register, FromAFolderTheCodePageCannotSpellNothingIsWritten)
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
+    TakeDebugLines();
     ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     DWORD exitCode = 0;
     if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0)
@@ -330,5 +345,7 @@ TEST_F(Register, FromAFolderTheCodePageCannotSpellNothingIsWritten)
     CloseHandle(pi.hProcess);
     EXPECT_EQ(exitCode, 1u);
     ExpectOnlyBox(TakeBoxes(), "Vantrel Register False", "", "registration from the Omega folder");
+    // The line names the look-alike that a planted program would need.
+    ExpectDiagnostic("Vantrel: SpellTextExactly C:\\Omega\\Vantrel.exe: error 1113", "registration from the Omega folder");
     EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY), before);
 }

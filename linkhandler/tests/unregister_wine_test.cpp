@@ -23,6 +23,13 @@ const char* const kKeys[] = {
 };
 const size_t kKeyCount = sizeof kKeys / sizeof kKeys[0];
 
+// The diagnostic line of a removal that stops at kKeys[index] with this error.
+std::string DeletionStopped(size_t index, int error)
+{
+    return "Vantrel: RegDeleteKeyA SOFTWARE\\Clients\\Mail\\Vantrel" + std::string(kKeys[index]) + ": error " +
+           std::to_string(error);
+}
+
 void CreateKeyPath(const std::string& key)
 {
     HKEY h = nullptr;
@@ -48,13 +55,16 @@ protected:
     {
         EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY "\\Other"), others_) << "another client's keys changed";
     }
-    void Run(const char* option, const char* text)
+    // Expects exit code 1, the one box, and the diagnostic line of a failure (none when empty).
+    void Run(const char* option, const char* text, const std::string& diagnostic = "")
     {
         const std::string line = "\"" + exe_ + "\" " + option;
+        TakeDebugLines();
         const RunResult run = RunCommandLine(line);
         ASSERT_TRUE(run.started) << line;
         EXPECT_EQ(run.exitCode, 1u) << line;
         ExpectOnlyBox(TakeBoxes(), text, "", line);
+        ExpectDiagnostic(diagnostic, line);
     }
     void SetDefaultClient(const std::string& name)
     {
@@ -86,13 +96,13 @@ TEST_F(Unregister, WhenNeverRegisteredOrTwiceNothingChanges)
 {
     SetDefaultClient("Other");
     const std::string before = DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY);
-    Run("-uninstall", "Vantrel UnRegister False");
+    Run("-uninstall", "Vantrel UnRegister False", DeletionStopped(0, ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY), before);
 
     Run("-install", "Vantrel Register Success");
     Run("-uninstall", "Vantrel UnRegister Success");
     SetDefaultClient("Other");
-    Run("-uninstall", "Vantrel UnRegister False");
+    Run("-uninstall", "Vantrel UnRegister False", DeletionStopped(0, ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY), before);
 }
 
@@ -117,7 +127,8 @@ TEST_F(Unregister, FromAPartialEntryDeletesUpToTheFirstMissingKey)
             CreateKeyPath(RIG_CLIENT_KEY + std::string(kKeys[i]));
         WriteValue(HKEY_LOCAL_MACHINE, RIG_CLIENT_KEY, "DllPath", REG_SZ, WithNul("C:\\x\\ostrimo.dll"));
         WriteValue(HKEY_LOCAL_MACHINE, RIG_CLIENT_KEY, nullptr, REG_SZ, WithNul("Vantrel"));
-        Run("-uninstall", c.succeeds ? "Vantrel UnRegister Success" : "Vantrel UnRegister False");
+        Run("-uninstall", c.succeeds ? "Vantrel UnRegister Success" : "Vantrel UnRegister False",
+            c.succeeds ? "" : DeletionStopped(c.deleted, ERROR_FILE_NOT_FOUND));
         for (size_t i = 0; i < kKeyCount; ++i) {
             const bool wasPresent = std::find(c.present.begin(), c.present.end(), i) != c.present.end();
             EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, RIG_CLIENT_KEY + std::string(kKeys[i])), wasPresent && i >= c.deleted)
@@ -128,7 +139,7 @@ TEST_F(Unregister, FromAPartialEntryDeletesUpToTheFirstMissingKey)
             EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, RIG_CLIENT_KEY, "DllPath").data, WithNul("C:\\x\\ostrimo.dll")) << c.what;
             // A second removal finds the same first missing key and deletes nothing more.
             const std::string after = DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY);
-            Run("-uninstall", "Vantrel UnRegister False");
+            Run("-uninstall", "Vantrel UnRegister False", DeletionStopped(0, ERROR_FILE_NOT_FOUND));
             EXPECT_EQ(DumpTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY), after) << c.what;
         }
         // A registration followed by a removal clears any partial state.
@@ -155,7 +166,7 @@ TEST_F(Unregister, AForeignSubkeyStopsTheRemovalWhereItStands)
         Run("-install", "Vantrel Register Success");
         SetDefaultClient("Vantrel");
         CreateKeyPath(RIG_CLIENT_KEY + std::string(c.parent) + "\\Foreign");
-        Run("-uninstall", "Vantrel UnRegister False");
+        Run("-uninstall", "Vantrel UnRegister False", DeletionStopped(c.deleted, ERROR_ACCESS_DENIED));
         for (size_t i = 0; i < kKeyCount; ++i)
             EXPECT_EQ(KeyExists(HKEY_LOCAL_MACHINE, RIG_CLIENT_KEY + std::string(kKeys[i])), i >= c.deleted)
                 << "Foreign under Vantrel" << c.parent << ": key Vantrel" << kKeys[i];
@@ -168,6 +179,6 @@ TEST_F(Unregister, WithoutTheMailClientsKeyItFails)
 {
     DeleteTree(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY);
     others_.clear();
-    Run("-uninstall", "Vantrel UnRegister False");
+    Run("-uninstall", "Vantrel UnRegister False", "Vantrel: RegOpenKeyExA SOFTWARE\\Clients\\Mail: error 2");
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY));
 }

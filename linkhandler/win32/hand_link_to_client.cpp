@@ -6,6 +6,7 @@
 #include "heap_bytes.h"
 #include "start_client_process.h"
 #include "vantrel_texts.h"
+#include "write_diagnostic_line.h"
 
 #include <windows.h>
 
@@ -22,7 +23,7 @@ int HandLinkToClient(const char* linkText)
 {
     char* folderText = nullptr;
     unsigned long byteCount = 0;
-    const LocateOutcome outcome = LocateMailClient(&folderText, &byteCount);
+    const LocateOutcome outcome = LocateMailClient(&folderText, &byteCount, VANTREL_DIAGNOSTIC_SOURCE);
     if (outcome != LocateOutcome::Found) {
         ShowVantrelMessage(LookupFailureText(outcome), VANTREL_LINK_CAPTION);
         return 0;
@@ -31,12 +32,18 @@ int HandLinkToClient(const char* linkText)
     // Without memory for either text nothing is started and nothing is said: the run just ends.
     char* commandLine = BuildLinkCommandLine(folderText, byteCount, linkText);
     char* executable = commandLine != nullptr ? BuildClientExecutable(folderText) : nullptr;
-    if (executable != nullptr) {
+    if (executable == nullptr) {
+        WriteDiagnosticLine(VANTREL_DIAGNOSTIC_SOURCE,
+                            commandLine == nullptr ? "BuildLinkCommandLine" : "BuildClientExecutable", nullptr,
+                            ERROR_NOT_ENOUGH_MEMORY);
+    } else {
         const HANDLE process = StartClientProcess(executable, commandLine);
-        if (process != nullptr)
+        if (process != nullptr) {
             (void)CloseHandle(process); // not waited for: the link is handed on
-        else
+        } else {
+            WriteDiagnosticLine(VANTREL_DIAGNOSTIC_SOURCE, "CreateProcessA", executable, GetLastError());
             ShowVantrelMessage(VANTREL_START_FAILURE_TEXT, commandLine);
+        }
     }
     FreeBytes(executable);
     FreeBytes(commandLine);

@@ -6,6 +6,7 @@
 #include "library_search_path.h"
 #include "command_line_rules.h"
 #include "vantrel_texts.h"
+#include "write_diagnostic_line.h"
 
 #include <windows.h>
 
@@ -34,52 +35,96 @@ const Key kCloseOrder[] = {DefaultIcon, MailtoShell, MailtoOpen,    MailtoComman
                            ClientShell, ClientOpen,  ClientCommand, Client,        MailClients};
 static_assert(sizeof kCloseOrder / sizeof kCloseOrder[0] == KeyCount, "every key is closed");
 
+// Each key's path below HKEY_LOCAL_MACHINE, which the diagnostic line of a failed step names.
+const char* const kKeyPaths[KeyCount] = {
+    MAIL_CLIENTS_KEY,
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME,
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols",
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto",
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto\\DefaultIcon",
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto\\shell",
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto\\shell\\open",
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto\\shell\\open\\command",
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\shell",
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\shell\\open",
+    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\shell\\open\\command",
+};
+
+void Trace(const char* step, const char* subject, unsigned long error)
+{
+    WriteDiagnosticLine(VANTREL_DIAGNOSTIC_SOURCE, step, subject, error);
+}
+
+// A length of 0 is the platform's failure; one that fills the buffer, a path that does not fit.
+unsigned long PathCallError(DWORD length)
+{
+    return length == 0 ? GetLastError() : ERROR_INSUFFICIENT_BUFFER;
+}
+
 // Only the program's own folder and the system folder are searched. SearchPathA gives the size it
 // would need when the path does not fit: that is a failure too.
 bool FindLibraryPath(char (&libraryPath)[MAX_PATH])
 {
     char modulePath[MAX_PATH];
     const DWORD moduleLength = GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
-    if (moduleLength == 0 || moduleLength >= MAX_PATH)
+    if (moduleLength == 0 || moduleLength >= MAX_PATH) {
+        Trace("GetModuleFileNameA", nullptr, PathCallError(moduleLength));
         return false;
+    }
     char systemFolder[MAX_PATH];
     const UINT systemLength = GetSystemDirectoryA(systemFolder, MAX_PATH);
-    if (systemLength == 0 || systemLength >= MAX_PATH)
+    if (systemLength == 0 || systemLength >= MAX_PATH) {
+        Trace("GetSystemDirectoryA", nullptr, PathCallError(systemLength));
         return false;
+    }
     LeadByteTable leads;
     LoadAnsiLeadBytes(&leads);
     char searchPath[2 * MAX_PATH + 1]; // two folders, each shorter than MAX_PATH, a ';' and the NUL
-    if (!BuildLibrarySearchPath(modulePath, systemFolder, &leads, searchPath, sizeof searchPath))
+    if (!BuildLibrarySearchPath(modulePath, systemFolder, &leads, searchPath, sizeof searchPath)) {
+        // A ';' in the program's folder is the cause that a user can mend.
+        Trace("BuildLibrarySearchPath", modulePath, ERROR_INVALID_NAME);
         return false;
+    }
     char* filePart = nullptr; // not used
     const DWORD result = SearchPathA(searchPath, "ostrimo.dll", nullptr, MAX_PATH, libraryPath, &filePart);
-    return result != 0 && result < MAX_PATH;
+    if (result == 0 || result >= MAX_PATH) {
+        Trace("SearchPathA ostrimo.dll", searchPath, result == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    return true;
 }
 
 // A folder the code page cannot spell reaches the 8-bit calls as its best-fit look-alike ("C:\Omega"
 // for a folder named with an omega), which names a program or library that any user may plant
 // there: the program's own path, and the system folder that the library is searched in beside its
 // folder, must be spelled exactly.
-bool SpelledExactly(const wchar_t* wide, DWORD wideLength, const char* ansi, DWORD ansiLength)
+bool SpelledExactly(const char* step, const wchar_t* wide, DWORD wideLength, const char* ansi, DWORD ansiLength)
 {
-    if (wideLength == 0 || wideLength >= MAX_PATH || ansiLength == 0 || ansiLength >= MAX_PATH)
+    if (wideLength == 0 || wideLength >= MAX_PATH || ansiLength == 0 || ansiLength >= MAX_PATH) {
+        Trace(step, nullptr, wideLength == 0 || ansiLength == 0 ? GetLastError() : ERROR_INSUFFICIENT_BUFFER);
         return false;
+    }
     LeadByteTable leads;
     CodePage page;
     LoadAnsiCodePage(&page, &leads);
     char exact[MAX_PATH];
-    return SpellTextExactly(&page, reinterpret_cast<const char16_t*>(wide), exact, sizeof exact) &&
-           strcmp(exact, ansi) == 0;
+    if (SpellTextExactly(&page, reinterpret_cast<const char16_t*>(wide), exact, sizeof exact) &&
+        strcmp(exact, ansi) == 0)
+        return true;
+    // The look-alike is what a planted program would have to be named.
+    Trace("SpellTextExactly", ansi, ERROR_NO_UNICODE_TRANSLATION);
+    return false;
 }
 
 bool OwnPathsSpelledExactly()
 {
     wchar_t wide[MAX_PATH];
     char ansi[MAX_PATH];
-    if (!SpelledExactly(wide, GetModuleFileNameW(nullptr, wide, MAX_PATH), ansi,
+    if (!SpelledExactly("GetModuleFileNameW", wide, GetModuleFileNameW(nullptr, wide, MAX_PATH), ansi,
                         GetModuleFileNameA(nullptr, ansi, MAX_PATH)))
         return false;
-    return SpelledExactly(wide, GetSystemDirectoryW(wide, MAX_PATH), ansi, GetSystemDirectoryA(ansi, MAX_PATH));
+    return SpelledExactly("GetSystemDirectoryW", wide, GetSystemDirectoryW(wide, MAX_PATH), ansi,
+                          GetSystemDirectoryA(ansi, MAX_PATH));
 }
 
 // Argument 0 of the command line, or for an empty line the running program's own file name.
@@ -93,11 +138,31 @@ bool FindOwnProgramPath(char (&moduleName)[MAX_PATH], TextSpan* programPath)
         return true;
     }
     const DWORD length = GetModuleFileNameA(nullptr, moduleName, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    if (length == 0 || length >= MAX_PATH) {
+        Trace("GetModuleFileNameA", nullptr, PathCallError(length));
         return false;
+    }
     programPath->start = moduleName;
     programPath->length = length;
     return true;
+}
+
+bool ProgramPathFits(const TextSpan& programPath)
+{
+    if (ProgramPathFitsClientValues(programPath.length))
+        return true;
+    Trace("ProgramPathFitsClientValues", nullptr, ERROR_FILENAME_EXCED_RANGE);
+    return false;
+}
+
+bool OpenMailClients(HKEY (&keys)[KeyCount])
+{
+    const LSTATUS status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, 0, KEY_READ, &keys[MailClients]);
+    if (status == ERROR_SUCCESS)
+        return true;
+    keys[MailClients] = nullptr;
+    Trace("RegOpenKeyExA", MAIL_CLIENTS_KEY, status);
+    return false;
 }
 
 // An existing key is simply opened: the disposition is not looked at.
@@ -105,26 +170,42 @@ bool CreateKey(HKEY (&keys)[KeyCount], Key parent, const char* name, Key created
 {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExA(keys[parent], name, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr, &key, &disposition) != ERROR_SUCCESS)
+    const LSTATUS status = RegCreateKeyExA(keys[parent], name, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                           KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr, &key, &disposition);
+    if (status != ERROR_SUCCESS) {
+        Trace("RegCreateKeyExA", kKeyPaths[created], status);
         return false;
+    }
     keys[created] = key;
     return true;
 }
 
-// With the terminating NUL: readers size their buffers from the stored length.
-bool SetText(HKEY key, const char* name, const char* text, size_t length)
+bool SetValue(HKEY (&keys)[KeyCount], Key which, const char* name, DWORD type, const BYTE* data, DWORD size)
 {
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                          static_cast<DWORD>(length + 1)) == ERROR_SUCCESS;
+    const LSTATUS status = RegSetValueExA(keys[which], name, 0, type, data, size);
+    if (status == ERROR_SUCCESS)
+        return true;
+    // Named as registry tools name it: the key's path, then the value, "(Default)" for the unnamed one.
+    WriteDiagnosticLineBelow(VANTREL_DIAGNOSTIC_SOURCE, "RegSetValueExA", kKeyPaths[which],
+                             name != nullptr ? name : "(Default)", status);
+    return false;
 }
 
-bool SetClientValue(HKEY key, ClientValue which, const TextSpan& programPath)
+// With the terminating NUL: readers size their buffers from the stored length.
+bool SetText(HKEY (&keys)[KeyCount], Key which, const char* name, const char* text, size_t length)
 {
-    char value[CLIENT_VALUE_CAPACITY];
+    return SetValue(keys, which, name, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(length + 1));
+}
+
+bool SetClientValue(HKEY (&keys)[KeyCount], Key which, ClientValue value, const TextSpan& programPath)
+{
+    char text[CLIENT_VALUE_CAPACITY];
     size_t length = 0;
-    return FormatClientValue(which, programPath.start, programPath.length, value, sizeof value, &length) &&
-           SetText(key, nullptr, value, length);
+    if (!FormatClientValue(value, programPath.start, programPath.length, text, sizeof text, &length)) {
+        Trace("FormatClientValue", kKeyPaths[which], ERROR_INSUFFICIENT_BUFFER);
+        return false;
+    }
+    return SetText(keys, which, nullptr, text, length);
 }
 
 } // namespace
@@ -140,30 +221,26 @@ void RegisterClient()
     // Every input is found and measured before the registry is touched, so that one that does not
     // fit leaves it as it was.
     bool ok = OwnPathsSpelledExactly() && FindLibraryPath(libraryPath) &&
-              FindOwnProgramPath(moduleName, &programPath) && ProgramPathFitsClientValues(programPath.length);
-    if (ok) {
-        HKEY mailClients = nullptr;
-        ok = RegOpenKeyExA(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, 0, KEY_READ, &mailClients) == ERROR_SUCCESS;
-        keys[MailClients] = ok ? mailClients : nullptr;
-    }
+              FindOwnProgramPath(moduleName, &programPath) && ProgramPathFits(programPath);
+    ok = ok && OpenMailClients(keys);
     ok = ok && CreateKey(keys, MailClients, CLIENT_KEY_NAME, Client);
-    ok = ok && SetText(keys[Client], "DllPath", libraryPath, strlen(libraryPath));
-    ok = ok && SetText(keys[Client], nullptr, "Vantrel", 7);
+    ok = ok && SetText(keys, Client, "DllPath", libraryPath, strlen(libraryPath));
+    ok = ok && SetText(keys, Client, nullptr, "Vantrel", 7);
     ok = ok && CreateKey(keys, Client, "Protocols", Protocols);
     ok = ok && CreateKey(keys, Protocols, "mailto", Mailto);
-    ok = ok && SetText(keys[Mailto], nullptr, "URL:MailTo Protocol", 19);
-    ok = ok && RegSetValueExA(keys[Mailto], "EditFlags", 0, REG_BINARY, kEditFlags, sizeof kEditFlags) == ERROR_SUCCESS;
-    ok = ok && SetText(keys[Mailto], "URL Protocol", "", 0);
+    ok = ok && SetText(keys, Mailto, nullptr, "URL:MailTo Protocol", 19);
+    ok = ok && SetValue(keys, Mailto, "EditFlags", REG_BINARY, kEditFlags, sizeof kEditFlags);
+    ok = ok && SetText(keys, Mailto, "URL Protocol", "", 0);
     ok = ok && CreateKey(keys, Mailto, "DefaultIcon", DefaultIcon);
-    ok = ok && SetClientValue(keys[DefaultIcon], ClientValue::DefaultIcon, programPath);
+    ok = ok && SetClientValue(keys, DefaultIcon, ClientValue::DefaultIcon, programPath);
     ok = ok && CreateKey(keys, Mailto, "shell", MailtoShell);
     ok = ok && CreateKey(keys, MailtoShell, "open", MailtoOpen);
     ok = ok && CreateKey(keys, MailtoOpen, "command", MailtoCommand);
-    ok = ok && SetClientValue(keys[MailtoCommand], ClientValue::MailtoCommand, programPath);
+    ok = ok && SetClientValue(keys, MailtoCommand, ClientValue::MailtoCommand, programPath);
     ok = ok && CreateKey(keys, Client, "shell", ClientShell);
     ok = ok && CreateKey(keys, ClientShell, "open", ClientOpen);
     ok = ok && CreateKey(keys, ClientOpen, "command", ClientCommand);
-    ok = ok && SetClientValue(keys[ClientCommand], ClientValue::OpenCommand, programPath);
+    ok = ok && SetClientValue(keys, ClientCommand, ClientValue::OpenCommand, programPath);
 
     for (Key key : kCloseOrder) {
         if (keys[key] != nullptr)

@@ -1,6 +1,7 @@
 #include "vantrel.h"
 
 #include "vantrel_texts.h"
+#include "write_diagnostic_line.h"
 
 #include <windows.h>
 
@@ -25,13 +26,20 @@ const char* const kDeletionOrder[] = {
 void UnregisterClient()
 {
     HKEY mailClients = nullptr;
-    bool ok = RegOpenKeyExA(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, 0, KEY_READ | KEY_SET_VALUE, &mailClients) ==
-              ERROR_SUCCESS;
-    if (!ok)
+    LSTATUS status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, 0, KEY_READ | KEY_SET_VALUE, &mailClients);
+    bool ok = status == ERROR_SUCCESS;
+    if (!ok) {
         mailClients = nullptr;
+        WriteDiagnosticLine(VANTREL_DIAGNOSTIC_SOURCE, "RegOpenKeyExA", MAIL_CLIENTS_KEY, status);
+    }
     // Stops at the first key that cannot go, and undoes nothing.
     for (const char* path : kDeletionOrder) {
-        ok = ok && RegDeleteKeyA(mailClients, path) == ERROR_SUCCESS;
+        if (!ok)
+            break;
+        status = RegDeleteKeyA(mailClients, path);
+        ok = status == ERROR_SUCCESS;
+        if (!ok)
+            WriteDiagnosticLineBelow(VANTREL_DIAGNOSTIC_SOURCE, "RegDeleteKeyA", MAIL_CLIENTS_KEY, path, status);
     }
     // The platform's choice of default client goes with the entry, whichever client it names.
     if (ok)

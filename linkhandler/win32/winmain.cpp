@@ -4,6 +4,8 @@
 #include "heap_bytes.h"
 #include "vantrel.h"
 #include "vantrel_action.h"
+#include "vantrel_texts.h"
+#include "write_diagnostic_line.h"
 
 #include <windows.h>
 
@@ -30,7 +32,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     // The action is read from the ANSI text, the link from the wide line, which has no look-alikes
     // in it. Without memory for the link nothing is started and nothing is said.
     char* link = ReadWideLinkText();
-    const int exitCode = link != nullptr ? HandLinkToClient(link) : 0;
+    if (link == nullptr) {
+        WriteDiagnosticLine(VANTREL_DIAGNOSTIC_SOURCE, "ReadWideLinkText", nullptr, ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    const int exitCode = HandLinkToClient(link);
     FreeBytes(link);
     return exitCode;
 }

@@ -3,6 +3,9 @@
 // documentation quote them letter for letter. A message is the only feedback a user gets.
 #pragma once
 
+// Not a text of the user's: the name that opens each of ostrimo's diagnostic lines.
+#define OSTRIMO_DIAGNOSTIC_SOURCE "ostrimo"
+
 // Every message bears this caption: a text of no characters, never a null caption, which would make
 // the platform show its own default title.
 #define OSTRIMO_CAPTION ""

@@ -142,9 +142,11 @@ TEST(EntryPoints, UnimplementedOnesShowTheirTextAndFailTouchingNothing)
         std::vector<unsigned char> sentinel(kSentinelBytes, 0xA5);
         std::vector<uintptr_t> args = ArgumentsFor(u.kinds, {AddressOf(sentinel), w, 0x5EED0000u});
         uint32_t removed = 0;
+        TakeDebugLines();
         uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(function), args.data(),
                                              static_cast<uint32_t>(args.size()), &removed);
         EXPECT_EQ(result, u.result) << u.name << ": expected " << u.result << ", got " << result;
+        ExpectDiagnostic("ostrimo: " + std::string(u.name) + ": error 120", u.name);
         EXPECT_EQ(removed, ArgumentBytesRemoved(static_cast<uint32_t>(args.size())))
             << u.name << ": argument bytes removed";
         EXPECT_TRUE(SentinelUntouched(sentinel)) << u.name << " wrote through a pointer argument";
@@ -167,14 +169,16 @@ TEST(EntryPoints, NullArgumentsAreRefusedSilently)
         const char* name;
         uint32_t count;
         uint32_t result;
+        const char* diagnostic; // "" for none
     } cases[] = {
-        {"MAPIFreeBuffer", 1, SUCCESS_SUCCESS},
-        {"MAPILogoff", 4, 19},       // MAPI_E_INVALID_SESSION: 0 is never a session
-        {"MAPILogon", 6, MAPI_E_FAILURE},
-        {"MAPIResolveName", 6, MAPI_E_FAILURE},
+        {"MAPIFreeBuffer", 1, SUCCESS_SUCCESS, ""},
+        {"MAPILogoff", 4, 19, "ostrimo: MAPILogoff lhSession: error 6"}, // MAPI_E_INVALID_SESSION: 0 is never a session
+        {"MAPILogon", 6, MAPI_E_FAILURE, "ostrimo: MAPILogon lplhSession: error 87"},
+        {"MAPIResolveName", 6, MAPI_E_FAILURE, "ostrimo: MAPIResolveName lpszName: error 87"},
     };
     TakeBoxes();
     for (const auto& c : cases) {
+        TakeDebugLines();
         std::vector<uintptr_t> zeros(c.count, 0);
         uint32_t removed = 0;
         uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(OstrimoExport(c.name)),
@@ -182,6 +186,7 @@ TEST(EntryPoints, NullArgumentsAreRefusedSilently)
         EXPECT_EQ(result, c.result) << c.name << " with null arguments: expected " << c.result << ", got " << result;
         EXPECT_EQ(removed, ArgumentBytesRemoved(c.count)) << c.name;
         EXPECT_TRUE(TakeBoxes().empty()) << c.name;
+        ExpectDiagnostic(c.diagnostic, c.name);
     }
     // MAPISendDocuments refuses paths without a delimiter before anything is shown or started.
     char paths[] = "C:\\nothing.txt";
@@ -190,6 +195,7 @@ TEST(EntryPoints, NullArgumentsAreRefusedSilently)
     uint32_t result = CallMeasuringStack(reinterpret_cast<const void*>(OstrimoExport("MAPISendDocuments")), args, 5,
                                          &removed);
     EXPECT_EQ(result, static_cast<uint32_t>(MAPI_E_FAILURE)) << "MAPISendDocuments without a delimiter";
+    ExpectDiagnostic("ostrimo: MAPISendDocuments lpszDelimChar: error 87", "MAPISendDocuments without a delimiter");
     EXPECT_EQ(removed, ArgumentBytesRemoved(5));
     EXPECT_TRUE(TakeBoxes().empty());
 }

@@ -500,6 +500,7 @@ TEST(Attacks, ATempFolderTheCodePageCannotSpellIsNeverTakenByItsLookAlike)
         fields.files = {{source, "report.txt"}};
         BuildMessage(fields, &built);
         TakeBoxes();
+        TakeDebugLines();
         ULONG result = 0;
         if (withShortForm) {
             result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
@@ -520,11 +521,16 @@ TEST(Attacks, ATempFolderTheCodePageCannotSpellIsNeverTakenByItsLookAlike)
             EXPECT_EQ(runs[0].handed[1].path, temp + "\\ostrimotemp\\report.txt");
             EXPECT_TRUE(runs[0].handed[1].existed);
             EXPECT_TRUE(ExistsW(own + L"\\ostrimotemp\\report.txt")) << "the copy is not in the user's own folder";
+            ExpectDiagnostic("", "a send through the short form");
         } else {
             EXPECT_EQ(result, static_cast<ULONG>(MAPI_E_FAILURE));
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, "ostrimo TempPath Get False");
             EXPECT_EQ(boxes[0].caption, "");
+            // The path as the channel shows text, best fit and all: only ever read.
+            ExpectDiagnostic("ostrimo: GetShortPathNameW C:\\users\\Omega\\Temp\\: error " +
+                                 std::to_string(ERROR_INVALID_NAME),
+                             "a TEMP without a short form");
             EXPECT_TRUE(runs.empty());
             EXPECT_FALSE(ExistsW(own + L"\\ostrimotemp")) << "the staging folder was made";
         }

@@ -16,6 +16,7 @@ namespace {
 
 DWORD WINAPI FailingGetTempPathW(DWORD, LPWSTR)
 {
+    SetLastError(ERROR_ENVVAR_NOT_FOUND);
     return 0;
 }
 
@@ -73,7 +74,34 @@ struct FailureCase {
     ULONG code;
     const char* text; // the box's text, followed by scene.named; null: no box
     bool tempUntouched; // not even the staging folder is made
+    // The diagnostic line: {temp}, {named} and {staging} stand for the scene's, * for a hand-off
+    // file's random part.
+    const char* diagnostic;
 };
+
+// The expected line with the scene's paths put in.
+std::string ExpectedLine(const char* pattern, const Scene& scene)
+{
+    std::string line = pattern;
+    const std::pair<std::string, std::string> fills[] = {
+        {"{temp}", scene.room.temp}, {"{named}", scene.named}, {"{staging}", scene.room.staging}};
+    for (const auto& fill : fills) {
+        for (size_t at = line.find(fill.first); at != std::string::npos; at = line.find(fill.first, at))
+            line.replace(at, fill.first.size(), fill.second);
+    }
+    return line;
+}
+
+// One '*' in the pattern matches any run of characters.
+bool MatchesLine(const std::string& line, const std::string& pattern)
+{
+    const size_t star = pattern.find('*');
+    if (star == std::string::npos)
+        return line == pattern;
+    const std::string head = pattern.substr(0, star), tail = pattern.substr(star + 1);
+    return line.size() >= head.size() + tail.size() && line.compare(0, head.size(), head) == 0 &&
+           line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 void Nothing(Scene*) {}
 
@@ -149,33 +177,38 @@ void CorvenuMissing(Scene* s)
 }
 
 const FailureCase kCases[] = {
-    {"setup record missing", NoSetupRecord, nullptr, nullptr, nullptr, MAPI_E_FAILURE, "Vantrel Registry Setup False", true},
+    {"setup record missing", NoSetupRecord, nullptr, nullptr, nullptr, MAPI_E_FAILURE, "Vantrel Registry Setup False", true,
+     "ostrimo: RegOpenKeyExA SOFTWARE\\NUVELT\\CORVENU\\Setup: error 2"},
     {"no InstallFolder value", NoInstallFolderValue, nullptr, nullptr, nullptr, MAPI_E_FAILURE,
-     "Vantrel Registry InstallFolder False", true},
+     "Vantrel Registry InstallFolder False", true,
+     "ostrimo: RegQueryValueExA SOFTWARE\\NUVELT\\CORVENU\\Setup\\InstallFolder: error 2"},
     {"no memory for the folder text", FirstAllocationFails, nullptr, nullptr, nullptr, MAPI_E_FAILURE,
-     "Vantrel Registry InstallFolder Get False", true},
+     "Vantrel Registry InstallFolder Get False", true,
+     "ostrimo: AllocBytes SOFTWARE\\NUVELT\\CORVENU\\Setup\\InstallFolder: error 8"},
     {"temporary directory unobtainable", Nothing, "KERNEL32.dll", "GetTempPathW",
-     reinterpret_cast<void*>(FailingGetTempPathW), MAPI_E_FAILURE, "ostrimo TempPath Get False", true},
+     reinterpret_cast<void*>(FailingGetTempPathW), MAPI_E_FAILURE, "ostrimo TempPath Get False", true,
+     "ostrimo: GetTempPathW: error 203"},
     {"hand-off file cannot be named", TempDirMissing, nullptr, nullptr, nullptr, MAPI_E_FAILURE,
-     "ostrimo HandOffFile Create False", true},
+     "ostrimo HandOffFile Create False", true, "ostrimo: GetTempFileNameA {temp}missing\\: error *"},
     {"hand-off file cannot be opened", Nothing, "KERNEL32.dll", "CreateFileA", reinterpret_cast<void*>(RefusingCreateFileA),
-     MAPI_E_FAILURE, "ostrimo HandOffFile Create False", true},
+     MAPI_E_FAILURE, "ostrimo HandOffFile Create False", true, "ostrimo: CreateFileA {temp}vtr*.tmp: error 5"},
     {"hand-off file written short", ShortWrite, "KERNEL32.dll", "WriteFile", reinterpret_cast<void*>(ShortWriteFile),
-     MAPI_E_DISK_FULL, "ostrimo HandOffFile Write False", true},
+     MAPI_E_DISK_FULL, "ostrimo HandOffFile Write False", true, "ostrimo: WriteFile {temp}vtr*.tmp: error 39"},
     {"hand-off write refused, disk full", WriteRefusedDiskFull, "KERNEL32.dll", "WriteFile",
-     reinterpret_cast<void*>(ShortWriteFile), MAPI_E_DISK_FULL, "ostrimo HandOffFile Write False", true},
+     reinterpret_cast<void*>(ShortWriteFile), MAPI_E_DISK_FULL, "ostrimo HandOffFile Write False", true,
+     "ostrimo: WriteFile {temp}vtr*.tmp: error 112"},
     {"hand-off write refused", WriteRefused, "KERNEL32.dll", "WriteFile", reinterpret_cast<void*>(ShortWriteFile),
-     MAPI_E_FAILURE, "ostrimo HandOffFile Write False", true},
+     MAPI_E_FAILURE, "ostrimo HandOffFile Write False", true, "ostrimo: WriteFile {temp}vtr*.tmp: error 5"},
     {"null lpszPathName", NullPathName, nullptr, nullptr, nullptr, MAPI_E_ATTACHMENT_NOT_FOUND,
-     "ostrimo Attachment Not Found: ", false},
+     "ostrimo Attachment Not Found: ", false, "ostrimo: StageFiles {named}: error 2"},
     {"missing source", MissingSource, nullptr, nullptr, nullptr, MAPI_E_ATTACHMENT_NOT_FOUND,
-     "ostrimo Attachment Not Found: ", false},
+     "ostrimo Attachment Not Found: ", false, "ostrimo: CreateFileA {named}: error 2"},
     {"unreadable source", UnreadableSource, nullptr, nullptr, nullptr, MAPI_E_ATTACHMENT_NOT_FOUND,
-     "ostrimo Attachment Not Found: ", false},
+     "ostrimo Attachment Not Found: ", false, "ostrimo: CreateFileA {named}: error 32"},
     {"staging folder is a file", StagingFolderIsAFile, nullptr, nullptr, nullptr, MAPI_E_ATTACHMENT_WRITE_FAILURE,
-     "ostrimo Attachment Copy False: ", false},
+     "ostrimo Attachment Copy False: ", false, "ostrimo: CreateDirectoryA {staging}: error 267"},
     {"copy fails, disk full", CopyDiskFull, "KERNEL32.dll", "CopyFileA", reinterpret_cast<void*>(DiskFullCopyFileA),
-     MAPI_E_ATTACHMENT_WRITE_FAILURE, "ostrimo Attachment Copy False: ", false},
+     MAPI_E_ATTACHMENT_WRITE_FAILURE, "ostrimo Attachment Copy False: ", false, "ostrimo: CopyFileA {named}: error 112"},
 };
 
 ULONG SendBuilt(const MessageFields& fields, void (*tamper)(MapiMessage*) = nullptr)
@@ -216,9 +249,14 @@ TEST(SendFailures, EachStopsBeforeCorvenuWithItsCodeOneMessageAndNothingLeft)
             if (c.importName != nullptr)
                 patch.reset(new ImportPatch(c.importDll, c.importName, c.replacement));
             TakeBoxes();
+            TakeDebugLines();
             result = SendBuilt(scene.fields);
             EXPECT_EQ(heap.LiveBlocks(), 0u) << c.what << ": heap blocks left";
         }
+        const std::vector<std::string> lines = TakeDebugLines();
+        const std::string expected = ExpectedLine(c.diagnostic, scene);
+        EXPECT_TRUE(lines.size() == 1 && MatchesLine(lines[0], expected))
+            << c.what << ": expected the one line " << expected << ", got " << testing::PrintToString(lines);
         if (g_lockedSource != INVALID_HANDLE_VALUE) {
             CloseHandle(g_lockedSource);
             g_lockedSource = INVALID_HANDLE_VALUE;
@@ -275,9 +313,12 @@ TEST(SendFailures, MessagesWithNothingBehindTheirPointersAreRefusedSilently)
 {
     Scene s = FullScene("fail\\null");
     TakeBoxes();
+    TakeDebugLines();
     EXPECT_EQ(OstrimoSendMail()(0, 0, nullptr, 0, 0), static_cast<ULONG>(MAPI_E_FAILURE)) << "null lpMessage";
+    ExpectDiagnostic("ostrimo: MAPISendMail lpMessage: error 87", "null lpMessage");
     EXPECT_EQ(SendBuilt(s.fields, [](MapiMessage* m) { m->lpRecips = nullptr; }), static_cast<ULONG>(MAPI_E_FAILURE))
         << "a recipient count without records";
+    ExpectDiagnostic("ostrimo: MAPISendMail lpRecips: error 87", "a recipient count without records");
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_TRUE(ListDir(s.room.temp).empty());
     EXPECT_TRUE(TakeCorvenuRuns(s.room.corvenu).empty());
@@ -303,7 +344,9 @@ TEST(SendFailures, NoFreeNameWhenNoNumberedCandidateFits)
         WriteWholeFile(s.room.staging + "\\" + name, "taken");
     s.fields.files = {{MakeSource(s.room, "src.txt", "mine"), base + ".txt"}};
     TakeBoxes();
+    TakeDebugLines();
     EXPECT_EQ(SendBuilt(s.fields), static_cast<ULONG>(MAPI_E_ATTACHMENT_WRITE_FAILURE));
+    ExpectDiagnostic("ostrimo: StageFiles " + s.fields.files[0].first + ": error 80", "no free name");
     std::vector<BoxSeen> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "ostrimo Attachment Copy False: " + s.fields.files[0].first);
@@ -326,11 +369,15 @@ TEST(SendFailures, EveryAllocationThatFailsGivesInsufficientMemoryAndLeavesNothi
             OstrimoHeapWatch heap;
             FailOstrimoAllocationsFrom(failFrom);
             TakeBoxes();
+            TakeDebugLines();
             result = SendBuilt(s.fields);
             allocations = heap.Allocations();
             EXPECT_EQ(heap.LiveBlocks(), 0u) << "failing from " << failFrom << ": heap blocks left";
         }
         EXPECT_EQ(result, static_cast<ULONG>(MAPI_E_INSUFFICIENT_MEMORY)) << "failing from allocation " << failFrom;
+        const std::vector<std::string> lines = TakeDebugLines();
+        EXPECT_TRUE(lines.size() == 1 && MatchesLine(lines[0], "ostrimo: *: error 8"))
+            << "failing from allocation " << failFrom << ": " << testing::PrintToString(lines);
         EXPECT_EQ(allocations, failFrom) << "nothing is taken after the failure";
         EXPECT_TRUE(TakeBoxes().empty()) << failFrom;
         EXPECT_TRUE(TakeCorvenuRuns(s.room.corvenu).empty()) << failFrom;
@@ -349,6 +396,7 @@ TEST(SendFailures, CorvenuThatCannotBeStartedIsReportedAfterwardsPausedAndCleane
     {
         OstrimoHeapWatch heap;
         TakeBoxes();
+        TakeDebugLines();
         result = SendBuilt(s.fields);
         returned = Now();
         EXPECT_EQ(heap.LiveBlocks(), 0u);
@@ -360,6 +408,7 @@ TEST(SendFailures, CorvenuThatCannotBeStartedIsReportedAfterwardsPausedAndCleane
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Corvenu Execute False");
     EXPECT_EQ(boxes[0].caption, "ostrimo");
+    ExpectDiagnostic("ostrimo: CreateProcessA " + s.room.corvenu + "\\corvenu.exe: error 2", "a missing corvenu.exe");
     EXPECT_EQ(boxes[0].owner, nullptr);
     EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
     EXPECT_GE(SecondsBetween(called, returned), 1.0) << "the one-second pause";

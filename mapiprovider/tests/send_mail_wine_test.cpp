@@ -98,12 +98,14 @@ TEST(SendMail, WorkedExampleReachesCorvenuAndTheFileGoesAfterItsExit)
     MessageFields fields = WorkedExample();
     fields.files = {{MakeSource(room, "r.doc", content), "report.doc"}};
     WatchDeletes(true);
+    TakeDebugLines();
     SendOutcome o = Send(room, fields);
     std::vector<DeleteSeen> deletes = TakeDeletes();
     WatchDeletes(false);
 
     EXPECT_EQ(o.result, static_cast<ULONG>(SUCCESS_SUCCESS));
     EXPECT_TRUE(o.boxes.empty());
+    ExpectDiagnostic("", "a send that reaches Corvenu");
     ASSERT_EQ(o.runs.size(), 1u);
     const CorvenuRun& run = o.runs[0];
     ASSERT_EQ(run.handed.size(), 2u) << run.commandLine;

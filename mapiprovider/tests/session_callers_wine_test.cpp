@@ -90,6 +90,7 @@ protected:
 TEST_F(SessionCallers, LogonSendWithThatSessionAndLogoffReachCorvenuWithNoBox)
 {
     const std::string source = MakeSource(room, "r1", "the report");
+    TakeDebugLines();
     RunResult run = RunCaller("/session Status \"Hi Bea.\" \"" + source + "\" report.doc");
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0u) << "the first result that was not SUCCESS_SUCCESS";
@@ -102,6 +103,7 @@ TEST_F(SessionCallers, LogonSendWithThatSessionAndLogoffReachCorvenuWithNoBox)
     EXPECT_EQ(runs[0].handed[0].content, "To: Bea\nSubject: Status\n\nHi Bea.");
     EXPECT_EQ(runs[0].handed[1].content, "the report");
     ExpectNoBoxes("a session-style send");
+    ExpectDiagnostic("", "a session-style send");
 }
 
 TEST_F(SessionCallers, ResolvedNamesReachTheHandOffFileAndTheDispatcherFreesTheAnswers)
@@ -149,6 +151,7 @@ TEST_F(SessionCallers, SendDocumentsHandsCorvenuACopyOfEachFile)
 TEST_F(SessionCallers, ALogonWithoutCorvenusRecordShowsItsMessageAndFails)
 {
     RemoveSetupRecord();
+    TakeDebugLines();
     RunResult run = RunCaller("/logon");
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 3u) << "MAPI_E_LOGON_FAILURE";
@@ -158,6 +161,7 @@ TEST_F(SessionCallers, ALogonWithoutCorvenusRecordShowsItsMessageAndFails)
     EXPECT_EQ(boxes[0].caption, "");
     EXPECT_EQ(boxes[0].owner, nullptr);
     EXPECT_TRUE(TakeCorvenuRuns(room.corvenu).empty());
+    ExpectDiagnostic("ostrimo: RegOpenKeyExA SOFTWARE\\NUVELT\\CORVENU\\Setup: error 2", "a logon without the record");
 }
 
 TEST_F(SessionCallers, TheSixOthersShowTheirBoxAndAnswerTheirNewCode)
@@ -311,8 +315,14 @@ TEST_F(SessionCallers, FreeingAForeignPointerLeavesTheCallerRunning)
         {reinterpret_cast<void*>(static_cast<uintptr_t>(0xDEADBEE0)), "junk"},
         {answer->lpszName, "inside an answer"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        TakeDebugLines();
         EXPECT_EQ(ostrimoFree(c.pointer), static_cast<ULONG>(MAPI_E_FAILURE)) << c.what;
+        const std::vector<std::string> lines = TakeDebugLines();
+        EXPECT_TRUE(lines.size() == 1 && lines[0].rfind("ostrimo: MAPIFreeBuffer not a block of ours 0x", 0) == 0 &&
+                    lines[0].size() > 11 && lines[0].compare(lines[0].size() - 11, 11, ": error 487") == 0)
+            << c.what << ": " << testing::PrintToString(lines);
+    }
     EXPECT_EQ(ostrimoFree(answer), SUCCESS_SUCCESS);
     EXPECT_EQ(ostrimoFree(answer), static_cast<ULONG>(MAPI_E_FAILURE)) << "an answer freed twice";
     EXPECT_EQ(ostrimoFree(nullptr), SUCCESS_SUCCESS);

@@ -4,6 +4,7 @@
 
 #include "block_table.h"
 #include "checked_size.h"
+#include "ostrimo_diagnostic.h"
 #include "ostrimo_exports.h"
 #include "simple_mapi.h"
 
@@ -42,8 +43,19 @@ extern "C" uint32_t __stdcall MAPIFreeBuffer(void* pv)
     AcquireSRWLockExclusive(&g_blocksLock);
     const bool ours = ForgetBlock(&g_blocks, reinterpret_cast<uintptr_t>(pv));
     ReleaseSRWLockExclusive(&g_blocksLock);
-    if (!ours)
+    if (!ours) {
+        // Never read through: only its value is named.
+        char address[2 + 2 * sizeof(void*) + 1];
+        static const char kDigits[] = "0123456789ABCDEF";
+        uintptr_t value = reinterpret_cast<uintptr_t>(pv);
+        address[0] = '0';
+        address[1] = 'x';
+        for (size_t i = 0; i < 2 * sizeof(void*); ++i)
+            address[2 + i] = kDigits[(value >> (4 * (2 * sizeof(void*) - 1 - i))) & 0xF];
+        address[sizeof address - 1] = '\0';
+        TraceOstrimo("MAPIFreeBuffer not a block of ours", address, ERROR_INVALID_ADDRESS);
         return MAPI_E_FAILURE;
+    }
     (void)HeapFree(GetProcessHeap(), 0, static_cast<void**>(pv) - 1);
     return SUCCESS_SUCCESS;
 }

@@ -4,6 +4,7 @@
 #include "failure_messages.h"
 #include "heap_bytes.h"
 #include "locate_mail_client.h"
+#include "ostrimo_diagnostic.h"
 #include "ostrimo_exports.h"
 #include "session_table.h"
 #include "show_ostrimo_message.h"
@@ -26,11 +27,13 @@ SessionTable g_sessions;
 extern "C" uint32_t __stdcall MAPILogon(uintptr_t /*ulUIParam*/, char* /*lpszProfileName*/, char* /*lpszPassword*/,
                                         uint32_t /*flFlags*/, uint32_t /*ulReserved*/, uintptr_t* lplhSession)
 {
-    if (lplhSession == nullptr)
+    if (lplhSession == nullptr) {
+        TraceOstrimo("MAPILogon lplhSession", nullptr, ERROR_INVALID_PARAMETER);
         return MAPI_E_FAILURE;
+    }
     char* folder = nullptr;
     unsigned long folderBytes = 0;
-    const LocateOutcome outcome = LocateMailClient(&folder, &folderBytes);
+    const LocateOutcome outcome = LocateMailClient(&folder, &folderBytes, OSTRIMO_DIAGNOSTIC_SOURCE);
     FreeBytes(folder);
     if (outcome != LocateOutcome::Found) {
         ShowOstrimoMessage(LocateFailureText(outcome)); // the box a send would show
@@ -40,8 +43,10 @@ extern "C" uint32_t __stdcall MAPILogon(uintptr_t /*ulUIParam*/, char* /*lpszPro
     AcquireSRWLockExclusive(&g_sessionsLock);
     const bool opened = OpenSession(&g_sessions, &handle);
     ReleaseSRWLockExclusive(&g_sessionsLock);
-    if (!opened)
+    if (!opened) {
+        TraceOstrimo("MAPILogon sessions", nullptr, ERROR_NOT_ENOUGH_QUOTA);
         return MAPI_E_TOO_MANY_SESSIONS;
+    }
     *lplhSession = handle;
     return SUCCESS_SUCCESS;
 }
@@ -52,5 +57,9 @@ extern "C" uint32_t __stdcall MAPILogoff(uintptr_t lhSession, uintptr_t /*ulUIPa
     AcquireSRWLockExclusive(&g_sessionsLock);
     const bool closed = CloseSession(&g_sessions, lhSession);
     ReleaseSRWLockExclusive(&g_sessionsLock);
-    return closed ? SUCCESS_SUCCESS : MAPI_E_INVALID_SESSION;
+    if (!closed) {
+        TraceOstrimo("MAPILogoff lhSession", nullptr, ERROR_INVALID_HANDLE);
+        return MAPI_E_INVALID_SESSION;
+    }
+    return SUCCESS_SUCCESS;
 }

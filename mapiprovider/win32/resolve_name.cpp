@@ -3,11 +3,14 @@
 // answer is one block that MAPIFreeBuffer, ostrimo's or the dispatcher's, frees in one call.
 #include "ansi_lead_bytes.h"
 #include "mapi_blocks.h"
+#include "ostrimo_diagnostic.h"
 #include "ostrimo_exports.h"
 #include "recipient_name.h"
 #include "simple_mapi.h"
 
 #include <stddef.h>
+#include <windows.h>
+
 #include <stdint.h>
 
 // The flags (MAPI_DIALOG, MAPI_AB_NOMODIFY, MAPI_LOGON_UI, MAPI_NEW_SESSION) ask for boxes that a
@@ -15,18 +18,25 @@
 extern "C" uint32_t __stdcall MAPIResolveName(uintptr_t /*lhSession*/, uintptr_t /*ulUIParam*/, char* lpszName,
                                               uint32_t /*flFlags*/, uint32_t /*ulReserved*/, MapiRecipDesc** lppRecip)
 {
-    if (lpszName == nullptr || lppRecip == nullptr)
+    if (lpszName == nullptr || lppRecip == nullptr) {
+        TraceOstrimo(lpszName == nullptr ? "MAPIResolveName lpszName" : "MAPIResolveName lppRecip", nullptr,
+                     ERROR_INVALID_PARAMETER);
         return MAPI_E_FAILURE;
+    }
     *lppRecip = nullptr;
     LeadByteTable leadBytes;
     LoadAnsiLeadBytes(&leadBytes);
     ParsedName parsed;
-    if (!ParseRecipientName(lpszName, &leadBytes, &parsed))
+    if (!ParseRecipientName(lpszName, &leadBytes, &parsed)) {
+        TraceOstrimo("MAPIResolveName empty name", nullptr, ERROR_NOT_FOUND);
         return MAPI_E_UNKNOWN_RECIPIENT;
+    }
     size_t bytes = 0;
     void* block = RecipientBlockBytes(&parsed, &bytes) ? HandOutMapiBlock(bytes) : nullptr;
-    if (block == nullptr)
+    if (block == nullptr) {
+        TraceOstrimo("MAPIResolveName HeapAlloc", lpszName, ERROR_NOT_ENOUGH_MEMORY);
         return MAPI_E_INSUFFICIENT_MEMORY;
+    }
     *lppRecip = FillRecipientBlock(block, &parsed);
     return SUCCESS_SUCCESS;
 }

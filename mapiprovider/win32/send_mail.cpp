@@ -6,6 +6,7 @@
 #include "failure_messages.h"
 #include "heap_bytes.h"
 #include "locate_mail_client.h"
+#include "ostrimo_diagnostic.h"
 #include "ostrimo_exports.h"
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
@@ -38,6 +39,7 @@ bool RunCorvenu(const char* executable, char* commandLine)
 {
     const HANDLE process = StartClientProcess(executable, commandLine);
     if (process == nullptr) {
+        TraceOstrimo("CreateProcessA", executable, GetLastError());
         (void)MessageBoxA(nullptr, OSTRIMO_START_FAILURE_TEXT, OSTRIMO_START_FAILURE_CAPTION, MB_OK);
         Sleep(kHandOffGraceMs);
         return false;
@@ -58,14 +60,22 @@ bool GetExactTempDir(const CodePage* page, char* tempDir)
 {
     wchar_t wide[kPathCapacity];
     const DWORD length = GetTempPathW(kPathCapacity, wide);
-    if (length == 0 || length >= kPathCapacity)
+    if (length == 0 || length >= kPathCapacity) {
+        TraceOstrimo("GetTempPathW", nullptr, length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
         return false;
+    }
     if (SpellTextExactly(page, reinterpret_cast<const char16_t*>(wide), tempDir, kPathCapacity))
         return true;
     wchar_t shortForm[kPathCapacity];
     const DWORD shortLength = GetShortPathNameW(wide, shortForm, kPathCapacity);
-    return shortLength != 0 && shortLength < kPathCapacity &&
-           SpellTextExactly(page, reinterpret_cast<const char16_t*>(shortForm), tempDir, kPathCapacity);
+    if (shortLength == 0 || shortLength >= kPathCapacity) {
+        TraceOstrimoWide("GetShortPathNameW", wide, shortLength == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    if (SpellTextExactly(page, reinterpret_cast<const char16_t*>(shortForm), tempDir, kPathCapacity))
+        return true;
+    TraceOstrimoWide("SpellTextExactly", shortForm, ERROR_NO_UNICODE_TRANSLATION);
+    return false;
 }
 
 // Blocks from AllocBytes, and the hand-off file with its path: each goes on every way out, when
@@ -96,10 +106,15 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
                                            uint32_t /*flFlags*/, uint32_t /*ulReserved*/)
 {
     // No message, or a count of recipients with no records behind it: nothing to hand over.
-    if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr))
+    if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr)) {
+        TraceOstrimo(lpMessage == nullptr ? "MAPISendMail lpMessage" : "MAPISendMail lpRecips", nullptr,
+                     ERROR_INVALID_PARAMETER);
         return MAPI_E_FAILURE;
-    if (!MessageArraysFit(lpMessage))
+    }
+    if (!MessageArraysFit(lpMessage)) {
+        TraceOstrimo("MAPISendMail counts", nullptr, ERROR_ARITHMETIC_OVERFLOW);
         return MAPI_E_INSUFFICIENT_MEMORY; // as a conversion of the message would find
+    }
     if (lpMessage->ulReserved == kUtf8CodePage)
         return SendUtf8Message(lpMessage);
     return SendToCorvenu(lpMessage, nullptr);
@@ -109,15 +124,17 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
 {
     char* located = nullptr;
     unsigned long folderBytes = 0;
-    LocateOutcome outcome = LocateMailClient(&located, &folderBytes);
+    LocateOutcome outcome = LocateMailClient(&located, &folderBytes, OSTRIMO_DIAGNOSTIC_SOURCE);
     if (outcome != LocateOutcome::Found) {
         ShowOstrimoMessage(LocateFailureText(outcome));
         return MAPI_E_FAILURE;
     }
     Bytes folder(located);
     Bytes executable(BuildClientExecutable(folder.get()));
-    if (executable == nullptr)
+    if (executable == nullptr) {
+        TraceOstrimo("BuildClientExecutable", nullptr, ERROR_NOT_ENOUGH_MEMORY);
         return MAPI_E_INSUFFICIENT_MEMORY;
+    }
     char tempDir[kPathCapacity];
     LeadByteTable leadBytes;
     CodePage page;
@@ -145,10 +162,13 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
     // The paths are no longer needed apart: the command line holds them.
     FreeStagedPaths(stagedPaths, lpMessage->nFileCount);
     if (line == SendLineOutcome::TooLong) {
+        TraceOstrimo("BuildSendCommandLine", nullptr, ERROR_FILENAME_EXCED_RANGE);
         ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
         return MAPI_E_TOO_MANY_FILES;
     }
-    if (line != SendLineOutcome::Built)
+    if (line != SendLineOutcome::Built) {
+        TraceOstrimo("BuildSendCommandLine", nullptr, ERROR_NOT_ENOUGH_MEMORY);
         return MAPI_E_INSUFFICIENT_MEMORY;
+    }
     return RunCorvenu(executable.get(), commandLine.get()) ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
 }

@@ -4,6 +4,7 @@
 #include "ansi_code_page.h"
 #include "ansi_conversion.h"
 #include "message_conversion.h"
+#include "ostrimo_diagnostic.h"
 #include "ostrimo_exports.h"
 #include "record_arrays.h"
 #include "send_mail.h"
@@ -40,8 +41,10 @@ uint32_t SendWide(const MapiMessageW* wide)
     LoadAnsiCodePage(&page, &leadBytes);
     NarrowOps ops = {&page, NarrowField};
     MapiMessage narrow;
-    if (NarrowMessage(wide, &ops, &narrow) != SUCCESS_SUCCESS)
+    if (NarrowMessage(wide, &ops, &narrow) != SUCCESS_SUCCESS) {
+        TraceOstrimo("NarrowMessage", nullptr, ERROR_NOT_ENOUGH_MEMORY);
         return MAPI_E_INSUFFICIENT_MEMORY;
+    }
     uint32_t result = SendToCorvenu(&narrow, wide);
     FreeNarrowedMessage(&narrow);
     return result;
@@ -53,8 +56,10 @@ uint32_t SendUtf8Message(const MapiMessage* message)
 {
     WidenOps ops = {nullptr, WidenField};
     MapiMessageW wide;
-    if (WidenMessage(message, &ops, &wide) != SUCCESS_SUCCESS)
+    if (WidenMessage(message, &ops, &wide) != SUCCESS_SUCCESS) {
+        TraceOstrimo("WidenMessage", nullptr, ERROR_NOT_ENOUGH_MEMORY);
         return MAPI_E_INSUFFICIENT_MEMORY;
+    }
     uint32_t result = SendWide(&wide);
     FreeWidenedMessage(&wide);
     return result;
@@ -64,9 +69,14 @@ extern "C" uint32_t __stdcall MAPISendMailW(uintptr_t /*lhSession*/, uintptr_t /
                                             uint32_t /*flFlags*/, uint32_t /*ulReserved*/)
 {
     // The same contract as MAPISendMail's.
-    if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr))
+    if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr)) {
+        TraceOstrimo(lpMessage == nullptr ? "MAPISendMailW lpMessage" : "MAPISendMailW lpRecips", nullptr,
+                     ERROR_INVALID_PARAMETER);
         return MAPI_E_FAILURE;
-    if (!MessageArraysFit(lpMessage))
+    }
+    if (!MessageArraysFit(lpMessage)) {
+        TraceOstrimo("MAPISendMailW counts", nullptr, ERROR_ARITHMETIC_OVERFLOW);
         return MAPI_E_INSUFFICIENT_MEMORY;
+    }
     return SendWide(lpMessage);
 }

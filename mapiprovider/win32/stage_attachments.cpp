@@ -2,6 +2,7 @@
 
 #include "ansi_code_page.h"
 #include "failure_messages.h"
+#include "ostrimo_diagnostic.h"
 #include "path_capacity.h"
 #include "show_ostrimo_message.h"
 #include "stage_files.h"
@@ -12,48 +13,67 @@
 
 namespace {
 
-// Readable: it could be opened for reading, whoever else has it open. The handle is closed at once.
-bool Opened(HANDLE file)
+// The platform call that failed last, and its error, for the diagnostic line of the attachment that
+// stopped the staging. The Unicode road also finds there the records its paths come from.
+struct StagingContext {
+    const MapiMessage* message;
+    const MapiMessageW* wide;
+    const char* failedStep;
+    const char* failedOn; // the staging folder, when it was the folder that failed
+    DWORD error;
+};
+
+void NoteFailure(void* context, const char* step, DWORD error, const char* on = nullptr)
 {
-    if (file == INVALID_HANDLE_VALUE)
+    StagingContext* staging = static_cast<StagingContext*>(context);
+    staging->failedStep = step;
+    staging->failedOn = on;
+    staging->error = error;
+}
+
+// Readable: it could be opened for reading, whoever else has it open. The handle is closed at once.
+bool Opened(void* context, const char* step, HANDLE file)
+{
+    if (file == INVALID_HANDLE_VALUE) {
+        NoteFailure(context, step, GetLastError());
         return false;
+    }
     (void)CloseHandle(file);
     return true;
 }
 
 // The copy is made fail-if-exists: a file of that name, another send's copy say, is never
 // overwritten, and only a taken name sends the renaming on to the next one.
-CopyAttempt CopyOutcome(BOOL copied)
+CopyAttempt CopyOutcome(void* context, const char* step, BOOL copied)
 {
     if (copied)
         return CopyAttempt::Copied;
     DWORD error = GetLastError();
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CopyAttempt::NameTaken : CopyAttempt::Failed;
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+        return CopyAttempt::NameTaken;
+    NoteFailure(context, step, error);
+    return CopyAttempt::Failed;
 }
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool SourceReadable(void*, const char* path)
+bool SourceReadable(void* context, const char* path)
 {
-    return Opened(CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return Opened(context, "CreateFileA",
+                  CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-CopyAttempt TryCopyFile(void*, const char* source, const char* target)
+CopyAttempt TryCopyFile(void* context, const char* source, const char* target)
 {
-    return CopyOutcome(CopyFileA(source, target, TRUE));
+    return CopyOutcome(context, "CopyFileA", CopyFileA(source, target, TRUE));
 }
 
 // The Unicode road: the core hands back the narrowed record's own path pointer, which names the
 // attachment whose Unicode path is opened instead. The narrowed path may hold "_" for characters
 // the code page lacks; the copy's target never does, since its name was formed in the code page.
-struct WideSources {
-    const MapiMessage* message;
-    const MapiMessageW* wide;
-};
-
 const wchar_t* WideSourceOf(void* context, const char* path)
 {
-    const WideSources* sources = static_cast<const WideSources*>(context);
+    const StagingContext* sources = static_cast<const StagingContext*>(context);
     for (uint32_t i = 0; sources->message->lpFiles != nullptr && i < sources->message->nFileCount; ++i) {
         if (sources->message->lpFiles[i].lpszPathName == path)
             return reinterpret_cast<const wchar_t*>(sources->wide->lpFiles[i].lpszPathName);
@@ -66,9 +86,12 @@ bool SourceReadableW(void* context, const char* path)
     const wchar_t* source = WideSourceOf(context, path);
     // The platform's own bound on a Unicode path, in the "\\?\" form or not: only the staged copy
     // has to fit Corvenu's 8-bit limits.
-    if (source == nullptr || WideLength(reinterpret_cast<const char16_t*>(source)) > kWidePathLimit)
+    if (source == nullptr || WideLength(reinterpret_cast<const char16_t*>(source)) > kWidePathLimit) {
+        NoteFailure(context, "CreateFileW", ERROR_FILENAME_EXCED_RANGE);
         return false;
-    return Opened(CreateFileW(source, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    }
+    return Opened(context, "CreateFileW",
+                  CreateFileW(source, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 CopyAttempt TryCopyFileW(void* context, const char* source, const char* target)
@@ -76,9 +99,11 @@ CopyAttempt TryCopyFileW(void* context, const char* source, const char* target)
     const wchar_t* wideSource = WideSourceOf(context, source);
     wchar_t wideTarget[kPathCapacity];
     if (wideSource == nullptr ||
-        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, target, -1, wideTarget, kPathCapacity) == 0)
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, target, -1, wideTarget, kPathCapacity) == 0) {
+        NoteFailure(context, "MultiByteToWideChar", GetLastError());
         return CopyAttempt::Failed;
-    return CopyOutcome(CopyFileW(wideSource, wideTarget, TRUE));
+    }
+    return CopyOutcome(context, "CopyFileW", CopyFileW(wideSource, wideTarget, TRUE));
 }
 
 void RemoveCopy(void*, const char* path)
@@ -88,14 +113,50 @@ void RemoveCopy(void*, const char* path)
 
 // Anything of that name counts as present and is left alone; whether it can hold copies is
 // asked again afterwards.
-bool PrepareStagingFolder(const char* folder)
+bool PrepareStagingFolder(StagingContext* context, const char* folder)
 {
     DWORD attributes = GetFileAttributesA(folder);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         (void)CreateDirectoryA(folder, nullptr); // another send may have made it meanwhile
         attributes = GetFileAttributesA(folder);
     }
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        NoteFailure(context, "CreateDirectoryA", GetLastError(), folder);
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        NoteFailure(context, "CreateDirectoryA", ERROR_DIRECTORY, folder);
+        return false;
+    }
+    return true;
+}
+
+// The attachment that stopped the staging, named as the caller gave it, with the platform's error:
+// a name that no numbered candidate could take has none of its own.
+void TraceStagingFailure(const StagingContext* context, uint32_t result, uint32_t failedIndex)
+{
+    if (result == MAPI_E_INSUFFICIENT_MEMORY) {
+        TraceOstrimo("StageFiles", nullptr, ERROR_NOT_ENOUGH_MEMORY);
+        return;
+    }
+    if (context->failedOn != nullptr) {
+        TraceOstrimo(context->failedStep, context->failedOn, context->error);
+        return;
+    }
+    // Without a failed call: a record with no path at all, or a name that no candidate could take.
+    const char* step = context->failedStep != nullptr ? context->failedStep : "StageFiles";
+    const DWORD error = context->failedStep != nullptr                  ? context->error
+                        : result == MAPI_E_ATTACHMENT_NOT_FOUND ? ERROR_FILE_NOT_FOUND
+                                                                : ERROR_FILE_EXISTS;
+    if (context->wide != nullptr) {
+        const MapiFileDescW* file = context->wide->lpFiles != nullptr ? &context->wide->lpFiles[failedIndex] : nullptr;
+        const char16_t* name = file == nullptr ? nullptr : file->lpszPathName != nullptr ? file->lpszPathName : file->lpszFileName;
+        TraceOstrimoWide(step, reinterpret_cast<const wchar_t*>(name), error);
+    } else {
+        const MapiFileDesc* file = context->message->lpFiles != nullptr ? &context->message->lpFiles[failedIndex] : nullptr;
+        const char* name = file == nullptr ? nullptr : file->lpszPathName != nullptr ? file->lpszPathName : file->lpszFileName;
+        TraceOstrimo(step, name, error);
+    }
 }
 
 } // namespace
@@ -103,21 +164,26 @@ bool PrepareStagingFolder(const char* folder)
 uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, const char* tempDir,
                           char*** stagedPaths)
 {
+    StagingContext context = {message, wide, nullptr, nullptr, ERROR_SUCCESS};
     char folder[kPathCapacity];
-    bool usable = BuildStagingFolder(tempDir, folder, sizeof folder) && PrepareStagingFolder(folder);
+    bool usable = BuildStagingFolder(tempDir, folder, sizeof folder);
+    if (!usable)
+        NoteFailure(&context, "BuildStagingFolder", ERROR_FILENAME_EXCED_RANGE, tempDir);
+    usable = usable && PrepareStagingFolder(&context, folder);
 
     LeadByteTable leadBytes;
     CodePage page;
     LoadAnsiCodePage(&page, &leadBytes);
     SuperscriptSpellings superscripts;
     SpellSuperscripts(&page, &superscripts);
-    StagingOps ops = {nullptr, SourceReadable, TryCopyFile, RemoveCopy};
-    WideSources sources = {message, wide};
+    StagingOps ops = {&context, SourceReadable, TryCopyFile, RemoveCopy};
     if (wide != nullptr)
-        ops = {&sources, SourceReadableW, TryCopyFileW, RemoveCopy};
+        ops = {&context, SourceReadableW, TryCopyFileW, RemoveCopy};
     uint32_t failedIndex = 0;
     uint32_t result = StageFiles(message, usable ? folder : nullptr, &leadBytes, &ops, stagedPaths, &failedIndex,
                                  &superscripts);
+    if (result != SUCCESS_SUCCESS)
+        TraceStagingFailure(&context, result, failedIndex);
     const bool named = result == MAPI_E_ATTACHMENT_NOT_FOUND || result == MAPI_E_ATTACHMENT_WRITE_FAILURE;
     if (named && wide != nullptr) {
         const MapiFileDescW* file = wide->lpFiles != nullptr ? &wide->lpFiles[failedIndex] : nullptr;

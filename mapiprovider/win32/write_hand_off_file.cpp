@@ -3,6 +3,7 @@
 #include "failure_messages.h"
 #include "hand_off_format.h"
 #include "heap_bytes.h"
+#include "ostrimo_diagnostic.h"
 #include "ostrimo_texts.h"
 #include "path_capacity.h"
 #include "show_ostrimo_message.h"
@@ -19,6 +20,7 @@ const size_t kTempFileFolderLimit = MAX_PATH - 14;
 struct FileSink {
     HANDLE file;
     bool diskFull;
+    DWORD error;
 };
 
 bool WritePiece(void* context, const char* bytes, size_t count)
@@ -26,12 +28,13 @@ bool WritePiece(void* context, const char* bytes, size_t count)
     FileSink* sink = static_cast<FileSink*>(context);
     DWORD written = 0;
     if (!WriteFile(sink->file, bytes, static_cast<DWORD>(count), &written, nullptr)) {
-        DWORD error = GetLastError();
-        sink->diskFull = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+        sink->error = GetLastError();
+        sink->diskFull = sink->error == ERROR_DISK_FULL || sink->error == ERROR_HANDLE_DISK_FULL;
         return false;
     }
     if (written != count) {
         sink->diskFull = true;
+        sink->error = ERROR_HANDLE_DISK_FULL;
         return false;
     }
     return true;
@@ -45,24 +48,32 @@ uint32_t WriteHandOffFile(const MapiMessage* message, const char* tempDir, char*
     if (!HandOffFileNeeded(message))
         return SUCCESS_SUCCESS;
     char* name = static_cast<char*>(AllocBytes(kPathCapacity));
-    if (name == nullptr)
+    if (name == nullptr) {
+        TraceOstrimo("WriteHandOffFile", nullptr, ERROR_NOT_ENOUGH_MEMORY);
         return MAPI_E_INSUFFICIENT_MEMORY;
+    }
 
     uint32_t result = SUCCESS_SUCCESS;
     const char* failure = nullptr;
     // With the unique number 0 the platform picks a free name and creates the file empty.
-    if (static_cast<size_t>(lstrlenA(tempDir)) >= kTempFileFolderLimit ||
-        GetTempFileNameA(tempDir, "vtr", 0, name) == 0) {
+    if (static_cast<size_t>(lstrlenA(tempDir)) >= kTempFileFolderLimit) {
+        TraceOstrimo("GetTempFileNameA", tempDir, ERROR_FILENAME_EXCED_RANGE);
+        result = MAPI_E_FAILURE;
+        failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
+    } else if (GetTempFileNameA(tempDir, "vtr", 0, name) == 0) {
+        TraceOstrimo("GetTempFileNameA", tempDir, GetLastError());
         result = MAPI_E_FAILURE;
         failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
     } else {
         HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
+            TraceOstrimo("CreateFileA", name, GetLastError());
             result = MAPI_E_FAILURE;
             failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
         } else {
-            FileSink sink = {file, false};
+            FileSink sink = {file, false, ERROR_SUCCESS};
             if (!EmitHandOffPieces(message, WritePiece, &sink)) {
+                TraceOstrimo("WriteFile", name, sink.error);
                 result = sink.diskFull ? MAPI_E_DISK_FULL : MAPI_E_FAILURE;
                 failure = OSTRIMO_HAND_OFF_WRITE_TEXT;
             }

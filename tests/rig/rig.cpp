@@ -8,8 +8,16 @@ namespace {
 
 class RigEnvironment : public testing::Environment {
 public:
-    void SetUp() override { StartBoxWatcher(); }
-    void TearDown() override { StopBoxWatcher(); }
+    void SetUp() override
+    {
+        StartBoxWatcher();
+        StartDebugMonitor();
+    }
+    void TearDown() override
+    {
+        StopDebugMonitor();
+        StopBoxWatcher();
+    }
 };
 
 const testing::Environment* const g_rigEnvironment = testing::AddGlobalTestEnvironment(new RigEnvironment);
@@ -19,4 +27,10 @@ const testing::Environment* const g_rigEnvironment = testing::AddGlobalTestEnvir
 void RigFailure(const std::string& what)
 {
     ADD_FAILURE() << what;
+}
+
+void ExpectDiagnostic(const std::string& line, const std::string& input)
+{
+    const std::vector<std::string> expected = line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line};
+    EXPECT_EQ(TakeDebugLines(), expected) << "diagnostic lines for " << input;
 }

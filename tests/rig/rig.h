@@ -36,6 +36,18 @@ std::vector<BoxSeen> WaitForBoxes(size_t count, DWORD timeoutMs);
 // While false (the default is true) boxes are recorded but left open; used to see that a call blocks.
 void SetBoxesClosed(bool close);
 
+// ---- Diagnostic lines --------------------------------------------------------------------------
+
+// The rig's GoogleTest environment listens for the whole test program on the channel that DebugView
+// reads, so the lines that the deliverables write in this process or in any process it starts are seen.
+void StartDebugMonitor();
+void StopDebugMonitor();
+// Lines written since the last call, oldest first; every line written before the call is among them.
+std::vector<std::string> TakeDebugLines();
+// In test programs: the lines written since the last take must be exactly this one, or none when it
+// is empty.
+void ExpectDiagnostic(const std::string& line, const std::string& input);
+
 // ---- Processes -----------------------------------------------------------------------------------
 
 struct RunResult {

@@ -57,3 +57,12 @@ TEST(Rig, CountsHandlesItOpens)
     CloseHandle(event);
     EXPECT_EQ(CountOpenHandles(), before);
 }
+
+TEST(Rig, ReadsDiagnosticLinesFromTheDebugChannelInOrderAndOnce)
+{
+    TakeDebugLines();
+    OutputDebugStringA("first line");
+    OutputDebugStringA("second line");
+    EXPECT_EQ(TakeDebugLines(), (std::vector<std::string>{"first line", "second line"}));
+    EXPECT_TRUE(TakeDebugLines().empty());
+}
