@@ -10,16 +10,6 @@
 
 namespace {
 
-LeadByteTable Leads(bool cp932)
-{
-    LeadByteTable t;
-    if (cp932)
-        FillCodePage932LeadBytes(&t);
-    else
-        FillSingleByteLeadBytes(&t);
-    return t;
-}
-
 // "path|name" per attachment; a missing name as "path|-".
 std::vector<std::string> Pairs(const DocumentList& list)
 {
@@ -65,7 +55,7 @@ TEST(SplitDocumentLists, PairsTheIthNameWithTheIthPath)
     };
     LeadByteTable leads;
     for (const auto& c : cases) {
-        leads = Leads(c.cp932);
+        leads = LeadBytesOf(c.cp932);
         DocumentList list;
         ASSERT_EQ(SplitDocumentLists(c.delimiter, c.paths, c.names, &leads, &list), DocumentsOutcome::Split) << c.paths;
         EXPECT_EQ(Pairs(list), c.pairs) << c.paths;
@@ -76,7 +66,7 @@ TEST(SplitDocumentLists, PairsTheIthNameWithTheIthPath)
 
 TEST(SplitDocumentLists, NoPathsGiveNoAttachmentAndPathsNeedADelimiter)
 {
-    LeadByteTable leads = Leads(false);
+    LeadByteTable leads = LeadBytesOf(false);
     const struct {
         const char* delimiter;
         const char* paths;
@@ -102,7 +92,7 @@ TEST(SplitDocumentLists, NoPathsGiveNoAttachmentAndPathsNeedADelimiter)
 
 TEST(SplitDocumentLists, EveryFailedAllocationLeavesNothingBehind)
 {
-    LeadByteTable leads = Leads(false);
+    LeadByteTable leads = LeadBytesOf(false);
     for (size_t failAt = 1; failAt <= 3; ++failAt) {
         FailAllocationsFrom(failAt);
         DocumentList list;

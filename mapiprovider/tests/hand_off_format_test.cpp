@@ -147,6 +147,26 @@ TEST(HandOffFormat, EdgeCasesGiveExactBytes)
     }
 }
 
+
+// The header lines of a message whose originator, first recipient and third recipient (of the
+// given class) all bear this name and address; the second is plain "b".
+std::string HeadersOf(const char* name, const char* address, uint32_t thirdClass)
+{
+    MapiRecipDesc originator = Recip(MAPI_ORIG, name);
+    originator.lpszAddress = const_cast<char*>(address);
+    MapiRecipDesc recips[3] = {Recip(MAPI_TO, name), Recip(MAPI_TO, "b"), Recip(thirdClass, name)};
+    recips[0].lpszAddress = const_cast<char*>(address);
+    recips[2].lpszAddress = const_cast<char*>(address);
+    MapiMessage m = {};
+    m.lpOriginator = &originator;
+    m.nRecipCount = 3;
+    m.lpRecips = recips;
+    Collected collected;
+    if (!EmitHandOffPieces(&m, Collect, &collected))
+        return "(refused)";
+    return Joined(collected.pieces);
+}
+
 TEST(HandOffFormat, ARecordWithoutANameIsWrittenByItsAddress)
 {
     const char* const kNull = nullptr;
@@ -173,19 +193,8 @@ TEST(HandOffFormat, ARecordWithoutANameIsWrittenByItsAddress)
         {" ", "ann@example.com", " "},
     };
     for (const auto& c : cases) {
-        MapiRecipDesc originator = Recip(MAPI_ORIG, c.name);
-        originator.lpszAddress = const_cast<char*>(c.address);
-        MapiRecipDesc recips[3] = {Recip(MAPI_TO, c.name), Recip(MAPI_TO, "b"), Recip(MAPI_BCC, c.name)};
-        recips[0].lpszAddress = const_cast<char*>(c.address);
-        recips[2].lpszAddress = const_cast<char*>(c.address);
-        MapiMessage m = {};
-        m.lpOriginator = &originator;
-        m.nRecipCount = 3;
-        m.lpRecips = recips;
-        Collected collected;
-        ASSERT_TRUE(EmitHandOffPieces(&m, Collect, &collected));
         const std::string w = c.written;
-        EXPECT_EQ(Joined(collected.pieces), "From: " + w + "\nTo: " + w + ",b\nBcc: " + w + "\n")
+        EXPECT_EQ(HeadersOf(c.name, c.address, MAPI_BCC), "From: " + w + "\nTo: " + w + ",b\nBcc: " + w + "\n")
             << (c.name ? c.name : "(null)") << " / " << (c.address ? c.address : "(null)");
     }
 }
@@ -244,19 +253,8 @@ TEST(HandOffFormat, ANameHoldingTheSeparatorIsWrittenByItsAddress)
         {"Smith, John\n", "SMTP:john@x.com\r", "john@x.com "},
     };
     for (const auto& c : cases) {
-        MapiRecipDesc originator = Recip(MAPI_ORIG, c.name);
-        originator.lpszAddress = const_cast<char*>(c.address);
-        MapiRecipDesc recips[3] = {Recip(MAPI_TO, c.name), Recip(MAPI_TO, "b"), Recip(MAPI_CC, c.name)};
-        recips[0].lpszAddress = const_cast<char*>(c.address);
-        recips[2].lpszAddress = const_cast<char*>(c.address);
-        MapiMessage m = {};
-        m.lpOriginator = &originator;
-        m.nRecipCount = 3;
-        m.lpRecips = recips;
-        Collected collected;
-        ASSERT_TRUE(EmitHandOffPieces(&m, Collect, &collected));
         const std::string w = c.written;
-        EXPECT_EQ(Joined(collected.pieces), "From: " + w + "\nTo: " + w + ",b\nCc: " + w + "\n")
+        EXPECT_EQ(HeadersOf(c.name, c.address, MAPI_CC), "From: " + w + "\nTo: " + w + ",b\nCc: " + w + "\n")
             << c.name << " / " << (c.address ? c.address : "(null)");
     }
 }

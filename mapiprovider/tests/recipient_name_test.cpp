@@ -10,16 +10,6 @@
 
 namespace {
 
-LeadByteTable Leads(bool cp932)
-{
-    LeadByteTable t;
-    if (cp932)
-        FillCodePage932LeadBytes(&t);
-    else
-        FillSingleByteLeadBytes(&t);
-    return t;
-}
-
 // The record as a caller sees it, from one block as MAPIResolveName fills it.
 struct Resolved {
     NameForm form;
@@ -29,7 +19,7 @@ struct Resolved {
 
 Resolved Resolve(const char* text, bool cp932)
 {
-    LeadByteTable leads = Leads(cp932);
+    LeadByteTable leads = LeadBytesOf(cp932);
     ParsedName parsed;
     EXPECT_TRUE(ParseRecipientName(text, &leads, &parsed)) << text;
     size_t bytes = 0;
@@ -105,7 +95,7 @@ TEST(ParseRecipientName, EachFormGivesItsNameAndAddress)
 
 TEST(ParseRecipientName, AnEmptyNameDoesNotResolve)
 {
-    LeadByteTable leads = Leads(false);
+    LeadByteTable leads = LeadBytesOf(false);
     ParsedName parsed;
     EXPECT_FALSE(ParseRecipientName("", &leads, &parsed));
 }

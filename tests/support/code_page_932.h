@@ -9,3 +9,14 @@ inline void FillCodePage932LeadBytes(LeadByteTable* table)
     for (int b = 0; b < 256; ++b)
         table->isLead[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
+
+// Code page 932's lead bytes, or none, as a table case asks.
+inline LeadByteTable LeadBytesOf(bool cp932)
+{
+    LeadByteTable table;
+    if (cp932)
+        FillCodePage932LeadBytes(&table);
+    else
+        FillSingleByteLeadBytes(&table);
+    return table;
+}
