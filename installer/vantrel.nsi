@@ -81,7 +81,6 @@ ShowUninstDetails show
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
@@ -343,7 +342,7 @@ Section "Vantrel (required)" SecVantrel
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
-Section "Make Vantrel the default for programs' send-by-mail" SecDefaultMail
+Section "Default mail program" SecDefaultMail
   !insertmacro RememberDefault HKLM "${MAIL_CLIENTS_KEY}" "${PREVIOUS_MACHINE_DEFAULT}"
   WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
   ${If} ${RunningX64}
@@ -359,8 +358,8 @@ Section "Make Vantrel the default for programs' send-by-mail" SecDefaultMail
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecVantrel} "Vantrel.exe, and ostrimo.dll for 32-bit and 64-bit programs. Vantrel is added to Windows' list of mail programs and offered in Default apps for mailto links."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecDefaultMail} "Makes Vantrel the default mail program, for this computer and for you: other programs' $\"send by mail$\" then opens Corvenu. Mailto links are chosen in Windows' settings, Default apps."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecVantrel} "Vantrel.exe and ostrimo.dll for 32-bit and 64-bit programs. Adds Vantrel to Windows' mail programs and to Default apps."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecDefaultMail} "Makes Vantrel the default mail program, for this computer and for you: send-by-mail opens Corvenu. Mailto links are chosen in Windows' settings."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ; Windows' own page for choosing defaults, at Vantrel where Windows can point at one application.
