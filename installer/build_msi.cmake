@@ -83,12 +83,29 @@ set(upgrade_code "${CMAKE_MATCH_1}")
 msi_sql("DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'")
 msi_sql("INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('${upgrade_code}', '${VERSION}', 513, 'WIX_UPGRADE_DETECTED')")
 # Public properties that reach the elevated part of a managed install; wixl lists only its own.
-msi_sql("UPDATE `Property` SET `Value` = 'DEFAULTMAIL;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'")
+msi_sql("UPDATE `Property` SET `Value` = 'DEFAULTMAIL;KEEPCHOSENDEFAULTS;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'")
+# A default that is kept (vantrel.wxs.in) is neither written again nor removed: its component's
+# condition is false, and Transitive (64) has a repair and an upgrade ask it again. Attributes: 4 a
+# registry key path, 256 64-bit.
+set(default_components "MachineDefaultMail|MACHINEDEFAULTNAME|4" "UserDefaultMail|USERDEFAULTNAME|4")
+if(ARCH STREQUAL "x64")
+  list(APPEND default_components "MachineDefaultMail64|MACHINEDEFAULT64NAME|260")
+endif()
+foreach(entry IN LISTS default_components)
+  string(REPLACE "|" ";" entry "${entry}")
+  list(GET entry 0 component)
+  list(GET entry 1 name)
+  list(GET entry 2 bits)
+  math(EXPR bits "${bits} + 64")
+  msi_sql("UPDATE `Component` SET `Condition` = '${name} = \"\"', `Attributes` = ${bits} WHERE `Component` = '${component}'")
+endforeach()
 msi_table(upgrade Upgrade)
 msi_table(property Property)
-if(NOT upgrade MATCHES "\t513\t\tWIX_UPGRADE_DETECTED" OR NOT property MATCHES "\nSecureCustomProperties\tDEFAULTMAIL;")
+msi_table(component Component)
+if(NOT upgrade MATCHES "\t513\t\tWIX_UPGRADE_DETECTED" OR NOT property MATCHES "\nSecureCustomProperties\tDEFAULTMAIL;"
+   OR NOT component MATCHES "\nMachineDefaultMail\t[^\t]*\tINSTALLDIR\t68\tMACHINEDEFAULTNAME = \"\"\t")
   file(REMOVE "${built}")
-  message(FATAL_ERROR "the Upgrade or Property table did not take its update:\n${upgrade}\n${property}")
+  message(FATAL_ERROR "the Upgrade, Property or Component table did not take its update:\n${upgrade}\n${property}\n${component}")
 endif()
 if(DEFINED SIGN_CONFIG)
   execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${SIGN_CONFIG} -P ${CMAKE_CURRENT_LIST_DIR}/sign.cmake ${built}

@@ -81,7 +81,6 @@ ShowUninstDetails show
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_COMPONENTSPAGE_SMALLDESC
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
@@ -147,6 +146,118 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
   ${EndIf}
 !macroend
 
+;  Pending restart deletions: pairs of "\??\path" and its new name, empty for a deletion.
+!define SESSION_MANAGER_KEY "SYSTEM\CurrentControlSet\Control\Session Manager"
+!define PENDING_RENAMES "PendingFileRenameOperations"
+
+; Sets $R3 to 1 where the path on the stack (an entry of PENDING_RENAMES) is the install folder, in it,
+; or one of the libraries.
+Function IsInstalledPath
+  Exch $R4
+  Push $R5
+  Push $R6
+  StrCpy $R3 0
+  StrCpy $R5 $R4 1
+  ${If} $R5 == "!"
+    StrCpy $R4 $R4 "" 1
+  ${EndIf}
+  StrCpy $R5 "\??\$INSTDIR"
+  StrLen $R6 $R5
+  StrCpy $R5 $R4 $R6
+  ${If} $R5 == "\??\$INSTDIR"
+    StrCpy $R5 $R4 1 $R6
+    ${If} $R5 == ""
+    ${OrIf} $R5 == "\"
+      StrCpy $R3 1
+    ${EndIf}
+  ${EndIf}
+  ${If} $R4 == "\??\$WINDIR\System32\ostrimo.dll"
+  ${OrIf} $R4 == "\??\$WINDIR\SysWOW64\ostrimo.dll"
+    StrCpy $R3 1
+  ${EndIf}
+  Pop $R6
+  Pop $R5
+  Pop $R4
+FunctionEnd
+
+; An earlier uninstall may have left its running uninstaller, the folder or a library for deletion at
+; the restart, by name: the uninstaller cannot rename itself. That restart must not take what this
+; install writes, so those pairs leave the list; other programs' stay as they are.
+Function KeepInstalledFilesFromTheRestart
+  ; KEY_QUERY_VALUE | KEY_SET_VALUE
+  System::Call 'advapi32::RegOpenKeyExW(p 0x80000002, w "${SESSION_MANAGER_KEY}", i 0, i 3, *p .r0) i .r1'
+  ${If} $1 != 0
+    Return
+  ${EndIf}
+  StrCpy $3 0
+  System::Call 'advapi32::RegQueryValueExW(p r0, w "${PENDING_RENAMES}", p 0, *i .r2, p 0, *i r3r3) i .r1'
+  ${If} $1 != 0
+  ${OrIf} $2 != 7
+    System::Call 'advapi32::RegCloseKey(p r0)'
+    Return
+  ${EndIf}
+  ; Zeroed, with room for a closing empty string that a badly written list may lack.
+  IntOp $3 $3 + 4
+  System::Alloc $3
+  Pop $4
+  System::Alloc $3
+  Pop $5
+  System::Call 'advapi32::RegQueryValueExW(p r0, w "${PENDING_RENAMES}", p 0, p 0, p r4, *i r3r3) i .r1'
+  StrCpy $R0 0
+  ${If} $1 == 0
+    ; $6: the pair read, $8: where the next kept pair goes, $9: the pair's size in bytes.
+    StrCpy $7 0
+    StrCpy $8 $5
+    ${Do}
+      ${If} $7 >= $3
+        ${Break}
+      ${EndIf}
+      IntPtrOp $6 $4 + $7
+      System::Call 'kernel32::lstrlenW(p r6) i .r9'
+      ${If} $9 == 0
+        ${Break}
+      ${EndIf}
+      System::Call 'kernel32::lstrcpynW(w .R1, p r6, i ${NSIS_MAX_STRLEN})'
+      IntOp $9 $9 + 1
+      IntOp $9 $9 * 2
+      IntPtrOp $R2 $6 + $9
+      System::Call 'kernel32::lstrlenW(p R2) i .R7'
+      System::Call 'kernel32::lstrcpynW(w .R8, p R2, i ${NSIS_MAX_STRLEN})'
+      IntOp $R7 $R7 + 1
+      IntOp $R7 $R7 * 2
+      IntOp $9 $9 + $R7
+      Push $R1
+      Call IsInstalledPath
+      StrCpy $R9 $R3
+      ${If} $R8 != ""
+        Push $R8
+        Call IsInstalledPath
+        IntOp $R9 $R9 | $R3
+      ${EndIf}
+      ${If} $R9 == 1
+        DetailPrint "No longer deleted at the restart: $R1"
+        StrCpy $R0 1
+      ${Else}
+        System::Call 'kernel32::RtlMoveMemory(p r8, p r6, i r9)'
+        IntPtrOp $8 $8 + $9
+      ${EndIf}
+      IntOp $7 $7 + $9
+    ${Loop}
+    ${If} $R0 == 1
+      ${If} $8 == $5
+        System::Call 'advapi32::RegDeleteValueW(p r0, w "${PENDING_RENAMES}")'
+      ${Else}
+        IntPtrOp $9 $8 - $5
+        IntOp $9 $9 + 2
+        System::Call 'advapi32::RegSetValueExW(p r0, w "${PENDING_RENAMES}", i 0, i 7, p r5, i r9)'
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  System::Free $4
+  System::Free $5
+  System::Call 'advapi32::RegCloseKey(p r0)'
+FunctionEnd
+
 Section "Vantrel (required)" SecVantrel
   SectionIn RO
   ; The entry first: where the list of mail clients cannot be written, nothing else is changed.
@@ -175,6 +286,8 @@ Section "Vantrel (required)" SecVantrel
     Abort
   ${EndIf}
 
+  ; Before the deletion below, which is this install's own.
+  Call KeepInstalledFilesFromTheRestart
   ; Releases before 1.2.1.0 put the library beside Vantrel.exe. Vantrel searches its own folder first,
   ; so a copy left there would be registered again by a hand registration and leave 64-bit programs
   ; unserved.
@@ -229,7 +342,7 @@ Section "Vantrel (required)" SecVantrel
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
-Section "Make Vantrel the default for programs' send-by-mail" SecDefaultMail
+Section "Default mail program" SecDefaultMail
   !insertmacro RememberDefault HKLM "${MAIL_CLIENTS_KEY}" "${PREVIOUS_MACHINE_DEFAULT}"
   WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
   ${If} ${RunningX64}
@@ -245,8 +358,8 @@ Section "Make Vantrel the default for programs' send-by-mail" SecDefaultMail
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecVantrel} "Vantrel.exe, and ostrimo.dll for 32-bit and 64-bit programs. Vantrel is added to Windows' list of mail programs and offered in Default apps for mailto links."
-  !insertmacro MUI_DESCRIPTION_TEXT ${SecDefaultMail} "Makes Vantrel the default mail program, for this computer and for you: other programs' $\"send by mail$\" then opens Corvenu. Mailto links are chosen in Windows' settings, Default apps."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecVantrel} "Vantrel.exe and ostrimo.dll for 32-bit and 64-bit programs. Adds Vantrel to Windows' mail programs and to Default apps."
+  !insertmacro MUI_DESCRIPTION_TEXT ${SecDefaultMail} "Makes Vantrel the default mail program, for this computer and for you: send-by-mail opens Corvenu. Mailto links are chosen in Windows' settings."
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ; Windows' own page for choosing defaults, at Vantrel where Windows can point at one application.

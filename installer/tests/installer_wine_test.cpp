@@ -711,8 +711,11 @@ TEST(SilentInstall, RefusesAPackageInstallation)
     EXPECT_EQ(RunWatched("\"" + msiexec + "\" /x \"" + package + "\" /qn", 300000).exitCode, 0u);
 }
 
+const std::string kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const char* const kPendingRenames = "PendingFileRenameOperations";
+
 // Libraries held by a 32-bit and a 64-bit program at the uninstall go at the restart, each from its
-// own folder; a reinstall before the restart keeps its new files.
+// own folder; a reinstall before the restart keeps its new files, and the other deletions waiting.
 TEST(Uninstall, LibrariesInUseGoAtTheRestartUnlessReinstalled)
 {
     std::string corvenu = FreshDir("corvenu-held");
@@ -744,16 +747,25 @@ TEST(Uninstall, LibrariesInUseGoAtTheRestartUnlessReinstalled)
         }
         SetCorvenuBehaviour(corvenu, 0, 0);
         TakeCorvenuRuns(corvenu);
+        // Another program's deletion, which the reinstall must leave on the list.
+        const std::string other = FreshDir("other-pending") + "\\other.tmp";
+        WriteWholeFile(other, "other");
+        RegValue pending = ReadValue(HKEY_LOCAL_MACHINE, kSessionManager, kPendingRenames);
+        EXPECT_TRUE(pending.exists && pending.type == REG_MULTI_SZ) << "nothing waits for the restart";
+        std::string pairs = pending.data;
+        while (!pairs.empty() && pairs.back() == '\0')
+            pairs.pop_back();
+        pairs += std::string(pairs.empty() ? 0 : 2, '\0') + "\\??\\" + other + std::string(3, '\0');
+        WriteValue(HKEY_LOCAL_MACHINE, kSessionManager, kPendingRenames, REG_MULTI_SZ, pairs);
         if (reinstall)
             InstallSilentlyWithDefaultMail();
         Restart();
+        EXPECT_FALSE(FileExists(other));
         if (reinstall) {
-            // The libraries of the reinstall stay. Its uninstall.exe does not: Wine cannot rename the
-            // running uninstaller, so the earlier one's deletion by name takes the new file.
-            ExpectBuildsBinaries(kInstallDir);
-            CopyInto(SetupPath(), kInstallDir + "\\uninstall.exe");
-            RemoveTree(kInstallDir);
-            RunSetup("/S /D=" + kInstallDir);
+            // Wine cannot rename the running uninstaller: its deletion waits by name, and the
+            // reinstall takes it off the list with the rest of its files.
+            ExpectInstalledFiles(kInstallDir);
+            ExpectMailClientEntry(kInstallDir);
             EXPECT_EQ(RunQuietUninstall().exitCode, 0u);
             Restart();
         }

@@ -1,7 +1,8 @@
 # The packages' tables read back without Wine (msiinfo export): the files are this build's, each in its
 # folder and of its bitness; the Registry rows of the mail-client entry are mail_client_entry.txt's,
 # in the view and with the bytes (EditFlags) the program writes; no custom action runs a program; the
-# option's actions come before costing and the uninstall's before the registry is removed.
+# option's actions, the uninstall's among them, come before costing, and a kept default's component is
+# disabled.
 # cmake -DMSIINFO=... -DTABLE=... -DPACKAGES=x86.msi;x64.msi -DVANTREL_EXE=... -DOSTRIMO_DLL=...
 #       -DOSTRIMO64_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DVERSION=... -P msi_tables.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../mail_client_entry.cmake)
@@ -133,14 +134,29 @@ foreach(package IN LISTS PACKAGES)
       fail("custom action of type ${CMAKE_MATCH_1}: ${action}")
     endif()
   endforeach()
+  # A kept default's component: disabled by its condition, asked again on a repair (Transitive, 64).
+  set(defaults "MachineDefaultMail|MACHINEDEFAULTNAME|68" "UserDefaultMail|USERDEFAULTNAME|68")
+  if(arch STREQUAL "x64")
+    list(APPEND defaults "MachineDefaultMail64|MACHINEDEFAULT64NAME|324")
+  endif()
+  foreach(entry IN LISTS defaults)
+    string(REPLACE "|" ";" entry "${entry}")
+    list(GET entry 0 component)
+    list(GET entry 1 name)
+    list(GET entry 2 bits)
+    if(NOT Component MATCHES "\n${component}\t{[-0-9A-F]+}\tINSTALLDIR\t${bits}\t${name} = \"\"\t")
+      fail("${component} is not transitive and conditioned on ${name}:\n${Component}")
+    endif()
+  endforeach()
   foreach(sequence InstallExecuteSequence InstallUISequence)
-    require_rows(${sequence} LINES "RestoreDefaultMail\tNOT DEFAULTMAIL AND REMEMBEREDDEFAULTMAIL\t60"
+    require_rows(${sequence} LINES "KeepChosenDefaults\tNOT DEFAULTMAIL AND REMEMBEREDDEFAULTMAIL\t55"
+                 "RestoreDefaultMail\tNOT DEFAULTMAIL AND REMEMBEREDDEFAULTMAIL\t60"
                  "SelectDefaultMail\tDEFAULTMAIL = \"1\"\t70" "AppSearch\t\t50" "CostFinalize\t\t1000")
   endforeach()
   require_rows(InstallExecuteSequence LINES
                "InstallValidate\t\t1400" "RemoveExistingProducts\t\t1401" "InstallInitialize\t\t1500" "RemoveRegistryValues\t\t2600"
-               "KeepOtherMachineDefault\tREMOVE ~= \"ALL\" AND MACHINEDEFAULT <> \"Vantrel\"\t1450"
-               "KeepOtherUserDefault\tREMOVE ~= \"ALL\" AND USERDEFAULT <> \"Vantrel\"\t1452")
+               "KeepOtherMachineDefault\t(KEEPCHOSENDEFAULTS OR REMOVE ~= \"ALL\") AND MACHINEDEFAULT <> \"Vantrel\"\t80"
+               "KeepOtherUserDefault\t(KEEPCHOSENDEFAULTS OR REMOVE ~= \"ALL\") AND USERDEFAULT <> \"Vantrel\"\t82")
   require_rows(LaunchCondition STARTS "Installed OR NOT SETUPINSTALLATION\t" "NOT WIX_DOWNGRADE_DETECTED\t"
                "NOT DEFAULTMAIL OR DEFAULTMAIL = \"0\" OR DEFAULTMAIL = \"1\"\t" "${bitness}")
   if(NOT Upgrade MATCHES "\t\t${VERSION}\t\t513\t\tWIX_UPGRADE_DETECTED\n" OR NOT Upgrade MATCHES "\t${VERSION}\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\n")

@@ -358,13 +358,14 @@ TEST(MsiUpgrade, FromAnOlderBuildKeepsTheOptionAndRefusesADowngrade)
     RegistryDump before = DumpRegistry();
     Install("DEFAULTMAIL=1", Package(MSI_OLD_VERSION));
     EXPECT_EQ(InstalledVersions(), std::vector<std::string>{MSI_OLD_VERSION});
-    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr); // the option, not the value, must carry over
+    // The option carries over, and with it the machine's default; the user's, deleted since, stays so.
+    DeleteTree(HKEY_CURRENT_USER, "Software\\Clients");
 
     Install();
     EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
     ExpectInstalledFiles();
     ExpectEntryAsTheTable("after the upgrade");
-    ExpectDefaults("Vantrel", "Vantrel", "after the upgrade without DEFAULTMAIL");
+    ExpectDefaults("Vantrel", "(none)", "after the upgrade without DEFAULTMAIL");
 
     MsiRun downgrade = RunMsiexec("/i \"" + Package(MSI_OLD_VERSION) + "\" /qn");
     EXPECT_TRUE(ExitIs(downgrade.exitCode, kInstallFailure)) << downgrade.exitCode;
@@ -372,6 +373,44 @@ TEST(MsiUpgrade, FromAnOlderBuildKeepsTheOptionAndRefusesADowngrade)
     ExpectInstalledFiles();
 
     UninstallTakesAwayAllButTheDefaults(before);
+}
+
+// A repair or an upgrade carries the option over, but a default that the user has since given to
+// another client stays theirs; only DEFAULTMAIL=1 on the command line takes it back.
+TEST(MsiRepairAndUpgrade, LeaveADefaultThatTheUserGaveToAnotherClient)
+{
+    const std::string repair = "/i \"" + Package() + "\" REINSTALL=ALL REINSTALLMODE=amus /qn";
+    const std::string upgrade = "/i \"" + Package() + "\" /qn";
+    const struct {
+        const char* what;
+        std::string installed;
+        std::string arguments;
+        std::string userChoice; // the machine's default names the other client
+        std::string machineAfter, userAfter;
+    } cases[] = {
+        {"a repair", Package(), repair, "Vantrel", kOtherClient, "Vantrel"},
+        {"a repair with DEFAULTMAIL=1", Package(), repair + " DEFAULTMAIL=1", kOtherClient, "Vantrel", "Vantrel"},
+        {"an upgrade", Package(MSI_OLD_VERSION), upgrade, kOtherClient, kOtherClient, kOtherClient},
+        {"an upgrade with DEFAULTMAIL=1", Package(MSI_OLD_VERSION), upgrade + " DEFAULTMAIL=1", kOtherClient, "Vantrel", "Vantrel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetDefaults();
+        Install("DEFAULTMAIL=1", c.installed);
+        for (REGSAM view : Views())
+            SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str(), view);
+        SetDefault(HKEY_CURRENT_USER, kUserMailClients, c.userChoice.c_str());
+
+        MsiRun run = RunMsiexec(c.arguments);
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
+        ExpectEntryAsTheTable(c.what);
+        ExpectDefaults(c.machineAfter, c.userAfter, c.what);
+        Uninstall();
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
+        EXPECT_TRUE(InstalledVersions().empty());
+    }
+    ResetDefaults();
 }
 
 TEST(MsiInstall, RefusesWhatItCannotInstallCleanly)
