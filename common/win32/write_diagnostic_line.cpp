@@ -30,8 +30,9 @@ void WriteDiagnosticLineWide(const char* source, const char* step, const wchar_t
     narrow[0] = '\0';
     if (subject != nullptr &&
         WideCharToMultiByte(CP_ACP, 0, subject, -1, narrow, sizeof narrow, nullptr, nullptr) == 0) {
-        // Too long for the line: the line's own cut keeps what fits.
-        const int length = WideCharToMultiByte(CP_ACP, 0, subject, static_cast<int>(sizeof narrow / 2), narrow,
+        // Too long for the line: its head, in units few enough that even three bytes each fit.
+        const size_t units = wcsnlen(subject, sizeof narrow / 4);
+        const int length = WideCharToMultiByte(CP_ACP, 0, subject, static_cast<int>(units), narrow,
                                                sizeof narrow - 1, nullptr, nullptr);
         narrow[length > 0 ? length : 0] = '\0';
     }
