@@ -145,16 +145,22 @@ void TraceStagingFailure(const StagingContext* context, uint32_t result, uint32_
     }
     // Without a failed call: a record with no path at all, or a name that no candidate could take.
     const char* step = context->failedStep != nullptr ? context->failedStep : "StageFiles";
-    const DWORD error = context->failedStep != nullptr                  ? context->error
+    const DWORD error = context->failedStep != nullptr           ? context->error
                         : result == MAPI_E_ATTACHMENT_NOT_FOUND ? ERROR_FILE_NOT_FOUND
                                                                 : ERROR_FILE_EXISTS;
     if (context->wide != nullptr) {
-        const MapiFileDescW* file = context->wide->lpFiles != nullptr ? &context->wide->lpFiles[failedIndex] : nullptr;
-        const char16_t* name = file == nullptr ? nullptr : file->lpszPathName != nullptr ? file->lpszPathName : file->lpszFileName;
+        const MapiFileDescW* files = context->wide->lpFiles;
+        const MapiFileDescW* file = files != nullptr ? &files[failedIndex] : nullptr;
+        const char16_t* name = file == nullptr                  ? nullptr
+                               : file->lpszPathName != nullptr ? file->lpszPathName
+                                                               : file->lpszFileName;
         TraceOstrimoWide(step, reinterpret_cast<const wchar_t*>(name), error);
     } else {
-        const MapiFileDesc* file = context->message->lpFiles != nullptr ? &context->message->lpFiles[failedIndex] : nullptr;
-        const char* name = file == nullptr ? nullptr : file->lpszPathName != nullptr ? file->lpszPathName : file->lpszFileName;
+        const MapiFileDesc* files = context->message->lpFiles;
+        const MapiFileDesc* file = files != nullptr ? &files[failedIndex] : nullptr;
+        const char* name = file == nullptr                  ? nullptr
+                           : file->lpszPathName != nullptr ? file->lpszPathName
+                                                           : file->lpszFileName;
         TraceOstrimo(step, name, error);
     }
 }
