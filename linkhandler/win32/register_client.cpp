@@ -55,50 +55,13 @@ void Trace(const char* step, const char* subject, unsigned long error)
     WriteDiagnosticLine(VANTREL_DIAGNOSTIC_SOURCE, step, subject, error);
 }
 
-// A length of 0 is the platform's failure; one that fills the buffer, a path that does not fit.
-unsigned long PathCallError(DWORD length)
-{
-    return length == 0 ? GetLastError() : ERROR_INSUFFICIENT_BUFFER;
-}
-
-// Only the program's own folder and the system folder are searched. SearchPathA gives the size it
-// would need when the path does not fit: that is a failure too.
-bool FindLibraryPath(char (&libraryPath)[MAX_PATH])
-{
-    char modulePath[MAX_PATH];
-    const DWORD moduleLength = GetModuleFileNameA(nullptr, modulePath, MAX_PATH);
-    if (moduleLength == 0 || moduleLength >= MAX_PATH) {
-        Trace("GetModuleFileNameA", nullptr, PathCallError(moduleLength));
-        return false;
-    }
-    char systemFolder[MAX_PATH];
-    const UINT systemLength = GetSystemDirectoryA(systemFolder, MAX_PATH);
-    if (systemLength == 0 || systemLength >= MAX_PATH) {
-        Trace("GetSystemDirectoryA", nullptr, PathCallError(systemLength));
-        return false;
-    }
-    LeadByteTable leads;
-    LoadAnsiLeadBytes(&leads);
-    char searchPath[2 * MAX_PATH + 1]; // two folders, each shorter than MAX_PATH, a ';' and the NUL
-    if (!BuildLibrarySearchPath(modulePath, systemFolder, &leads, searchPath, sizeof searchPath)) {
-        // A ';' in the program's folder is the cause that a user can mend.
-        Trace("BuildLibrarySearchPath", modulePath, ERROR_INVALID_NAME);
-        return false;
-    }
-    char* filePart = nullptr; // not used
-    const DWORD result = SearchPathA(searchPath, "ostrimo.dll", nullptr, MAX_PATH, libraryPath, &filePart);
-    if (result == 0 || result >= MAX_PATH) {
-        Trace("SearchPathA ostrimo.dll", searchPath, result == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
-        return false;
-    }
-    return true;
-}
-
 // A folder the code page cannot spell reaches the 8-bit calls as its best-fit look-alike ("C:\Omega"
 // for a folder named with an omega), which names a program or library that any user may plant
 // there: the program's own path, and the system folder that the library is searched in beside its
-// folder, must be spelled exactly.
-bool SpelledExactly(const char* step, const wchar_t* wide, DWORD wideLength, const char* ansi, DWORD ansiLength)
+// folder, are taken only when the 8-bit text is the exact spelling of the Unicode one. step names the
+// call for the line of a failure; a length of 0 is the platform's failure, one that fills the buffer
+// a path that does not fit.
+bool ReadExactPath(const char* step, const wchar_t* wide, DWORD wideLength, const char* ansi, DWORD ansiLength)
 {
     if (wideLength == 0 || wideLength >= MAX_PATH || ansiLength == 0 || ansiLength >= MAX_PATH) {
         Trace(step, nullptr, wideLength == 0 || ansiLength == 0 ? GetLastError() : ERROR_INSUFFICIENT_BUFFER);
@@ -116,35 +79,47 @@ bool SpelledExactly(const char* step, const wchar_t* wide, DWORD wideLength, con
     return false;
 }
 
-bool OwnPathsSpelledExactly()
+// The running program's file and the system folder, each read once, in 8-bit text spelled exactly.
+bool ReadOwnPaths(char (&modulePath)[MAX_PATH], char (&systemFolder)[MAX_PATH])
 {
     wchar_t wide[MAX_PATH];
-    char ansi[MAX_PATH];
-    if (!SpelledExactly("GetModuleFileNameW", wide, GetModuleFileNameW(nullptr, wide, MAX_PATH), ansi,
-                        GetModuleFileNameA(nullptr, ansi, MAX_PATH)))
+    if (!ReadExactPath("GetModuleFileNameW", wide, GetModuleFileNameW(nullptr, wide, MAX_PATH), modulePath,
+                       GetModuleFileNameA(nullptr, modulePath, MAX_PATH)))
         return false;
-    return SpelledExactly("GetSystemDirectoryW", wide, GetSystemDirectoryW(wide, MAX_PATH), ansi,
-                          GetSystemDirectoryA(ansi, MAX_PATH));
+    return ReadExactPath("GetSystemDirectoryW", wide, GetSystemDirectoryW(wide, MAX_PATH), systemFolder,
+                         GetSystemDirectoryA(systemFolder, MAX_PATH));
+}
+
+// Only the program's own folder and the system folder are searched. SearchPathA gives the size it
+// would need when the path does not fit: that is a failure too.
+bool FindLibraryPath(const char* modulePath, const char* systemFolder, char (&libraryPath)[MAX_PATH])
+{
+    LeadByteTable leads;
+    LoadAnsiLeadBytes(&leads);
+    char searchPath[2 * MAX_PATH + 1]; // two folders, each shorter than MAX_PATH, a ';' and the NUL
+    if (!BuildLibrarySearchPath(modulePath, systemFolder, &leads, searchPath, sizeof searchPath)) {
+        // A ';' in the program's folder is the cause that a user can mend.
+        Trace("BuildLibrarySearchPath", modulePath, ERROR_INVALID_NAME);
+        return false;
+    }
+    char* filePart = nullptr; // not used
+    const DWORD result = SearchPathA(searchPath, "ostrimo.dll", nullptr, MAX_PATH, libraryPath, &filePart);
+    if (result == 0 || result >= MAX_PATH) {
+        Trace("SearchPathA ostrimo.dll", searchPath, result == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
+    return true;
 }
 
 // Argument 0 of the command line, or for an empty line the running program's own file name.
-bool FindOwnProgramPath(char (&moduleName)[MAX_PATH], TextSpan* programPath)
+TextSpan FindOwnProgramPath(const char* modulePath)
 {
     const char* commandLine = GetCommandLineA();
-    if (commandLine != nullptr && commandLine[0] != '\0') {
-        LeadByteTable leads;
-        LoadAnsiLeadBytes(&leads);
-        *programPath = FindProgramPath(commandLine, &leads);
-        return true;
-    }
-    const DWORD length = GetModuleFileNameA(nullptr, moduleName, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        Trace("GetModuleFileNameA", nullptr, PathCallError(length));
-        return false;
-    }
-    programPath->start = moduleName;
-    programPath->length = length;
-    return true;
+    if (commandLine == nullptr || commandLine[0] == '\0')
+        return {modulePath, strlen(modulePath)};
+    LeadByteTable leads;
+    LoadAnsiLeadBytes(&leads);
+    return FindProgramPath(commandLine, &leads);
 }
 
 bool ProgramPathFits(const TextSpan& programPath)
@@ -213,15 +188,18 @@ bool SetClientValue(HKEY (&keys)[KeyCount], Key which, ClientValue value, const 
 void RegisterClient()
 {
     HKEY keys[KeyCount] = {};
+    char modulePath[MAX_PATH];
+    char systemFolder[MAX_PATH];
     char libraryPath[MAX_PATH];
-    char moduleName[MAX_PATH];
     TextSpan programPath = {"", 0};
     static const BYTE kEditFlags[4] = {0x02, 0x00, 0x00, 0x00}; // the number 2, least significant byte first
 
     // Every input is found and measured before the registry is touched, so that one that does not
     // fit leaves it as it was.
-    bool ok = OwnPathsSpelledExactly() && FindLibraryPath(libraryPath) &&
-              FindOwnProgramPath(moduleName, &programPath) && ProgramPathFits(programPath);
+    bool ok = ReadOwnPaths(modulePath, systemFolder) && FindLibraryPath(modulePath, systemFolder, libraryPath);
+    if (ok)
+        programPath = FindOwnProgramPath(modulePath);
+    ok = ok && ProgramPathFits(programPath);
     ok = ok && OpenMailClients(keys);
     ok = ok && CreateKey(keys, MailClients, CLIENT_KEY_NAME, Client);
     ok = ok && SetText(keys, Client, "DllPath", libraryPath, strlen(libraryPath));

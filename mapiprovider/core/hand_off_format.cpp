@@ -1,5 +1,7 @@
 #include "hand_off_format.h"
 
+#include "address_type.h"
+
 #include <string.h>
 
 namespace {
@@ -31,15 +33,7 @@ bool EmitField(HandOffSink sink, void* context, const char* text)
 
 const char* WithoutAddressType(const char* address)
 {
-    static const char kSmtp[] = "SMTP:";
-    for (size_t i = 0; kSmtp[i] != '\0'; ++i) {
-        char c = address[i]; // a shorter address stops at its NUL, which matches nothing
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != kSmtp[i])
-            return address;
-    }
-    return address + sizeof kSmtp - 1;
+    return StartsWithSmtpType(address, kSmtpAddressTypeLength) ? address + kSmtpAddressTypeLength : address;
 }
 
 // Many programs name a recipient by address alone: that address then stands for the name, without

@@ -1,13 +1,11 @@
 #include "recipient_name.h"
 
+#include "address_type.h"
 #include "checked_size.h"
 
 #include <string.h>
 
 namespace {
-
-const char kSmtp[] = "SMTP:";
-const size_t kSmtpLength = sizeof kSmtp - 1;
 
 // Blanks and control bytes: neither belongs in an address, and a line break would split the
 // hand-off file's header.
@@ -21,28 +19,14 @@ size_t CharWidthAt(const LeadByteTable* leadBytes, const char* at, const char* e
     return end - at >= 2 ? FileNameCharWidth(leadBytes, at) : 1;
 }
 
-bool StartsWithSmtp(const char* text, size_t length)
-{
-    if (length < kSmtpLength)
-        return false;
-    for (size_t i = 0; i < kSmtpLength; ++i) {
-        char c = text[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c != kSmtp[i])
-            return false;
-    }
-    return true;
-}
-
 // a@b: one "@" with text on both sides, no blank, no angle bracket; an "SMTP:" in front is
 // stepped over. On true, *address and *length leave the prefix out.
 bool IsBareAddress(const char* text, size_t length, const LeadByteTable* leadBytes, const char** address,
                    size_t* addressLength)
 {
-    if (StartsWithSmtp(text, length)) {
-        text += kSmtpLength;
-        length -= kSmtpLength;
+    if (StartsWithSmtpType(text, length)) {
+        text += kSmtpAddressTypeLength;
+        length -= kSmtpAddressTypeLength;
     }
     const char* end = text + length;
     const char* at = nullptr;
@@ -147,7 +131,7 @@ bool RecipientBlockBytes(const ParsedName* parsed, size_t* bytes)
     size_t total = sizeof(MapiRecipDesc);
     // Two terminating NULs, and the prefix when the address takes one.
     if (!GrowSize(&total, parsed->nameLength) || !GrowSize(&total, parsed->addressLength) ||
-        !GrowSize(&total, 2 + (parsed->smtpPrefix ? kSmtpLength : 0)))
+        !GrowSize(&total, 2 + (parsed->smtpPrefix ? kSmtpAddressTypeLength : 0)))
         return false;
     *bytes = total;
     return true;
@@ -165,8 +149,8 @@ MapiRecipDesc* FillRecipientBlock(void* block, const ParsedName* parsed)
     texts = CopyText(texts, parsed->name, parsed->nameLength);
     recip->lpszAddress = texts;
     if (parsed->smtpPrefix) {
-        memcpy(texts, kSmtp, kSmtpLength);
-        texts += kSmtpLength;
+        memcpy(texts, kSmtpAddressType, kSmtpAddressTypeLength);
+        texts += kSmtpAddressTypeLength;
     }
     (void)CopyText(texts, parsed->address, parsed->addressLength);
     return recip;
