@@ -42,8 +42,8 @@ foreach(arch x86 x64)
       COMMAND ${CMAKE_COMMAND} -DWIXL=${WIXL_EXECUTABLE} -DMSIBUILD=${MSIBUILD_EXECUTABLE} -DMSIINFO=${MSIINFO_EXECUTABLE}
               -DARCH=${arch} -DVERSION=${version} -DWXS=${wxs} -DSQL=${sql_file}
               -DVANTREL_EXE=${SHIPPED_VANTREL_EXE} -DOSTRIMO_DLL=${SHIPPED_OSTRIMO_DLL}
-              -DOSTRIMO64_DLL=${SHIPPED_OSTRIMO64_DLL} -DUSER_GUIDE=${user_guide} -DASSOCIATIONS=${associations}
-              ${signing} -DOUTPUT=${package}
+              -DOSTRIMO64_DLL=${SHIPPED_OSTRIMO64_DLL} -DACTIONS_DLL=${SHIPPED_ACTIONS_DLL}
+              -DUSER_GUIDE=${user_guide} -DASSOCIATIONS=${associations} ${signing} -DOUTPUT=${package}
               -P ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake
       DEPENDS ${wxs} ${sql_file} ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake ${user_guide} ${associations}
               ${shipped_files} ${sign_inputs}
@@ -58,8 +58,8 @@ add_custom_target(msi_old_packages DEPENDS ${MSI_OLD_PACKAGES})
 add_test(NAME msi_tables
          COMMAND ${CMAKE_COMMAND} -DMSIINFO=${MSIINFO_EXECUTABLE} -DTABLE=${mail_client_table}
                  "-DPACKAGES=${MSI_PACKAGES}" -DVANTREL_EXE=$<TARGET_FILE:Vantrel> -DOSTRIMO_DLL=$<TARGET_FILE:ostrimo>
-                 -DOSTRIMO64_DLL=${OSTRIMO64_DLL} -DUSER_GUIDE=${user_guide} -DASSOCIATIONS=${associations}
-                 -DVERSION=${RELEASE_VERSION}
+                 -DOSTRIMO64_DLL=${OSTRIMO64_DLL} -DACTIONS_DLL=${SHIPPED_ACTIONS_DLL} -DUSER_GUIDE=${user_guide}
+                 -DASSOCIATIONS=${associations} -DVERSION=${RELEASE_VERSION}
                  -P ${CMAKE_CURRENT_LIST_DIR}/tests/msi_tables.cmake)
 
 # One program, as the setup's test: the x86 package in a 32-bit prefix, the x64 package in a WoW64 one.

@@ -7,7 +7,7 @@ binary=$1
 max_bytes=$2
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
 
-system_dlls='^(kernel32|user32|advapi32|gdi32|shell32|ole32|oleaut32|comctl32|comdlg32|version|shlwapi|ntdll|msvcrt|ws2_32|rpcrt4|api-ms-win-[a-z0-9-]+)\.dll$'
+system_dlls='^(kernel32|user32|advapi32|gdi32|shell32|ole32|oleaut32|comctl32|comdlg32|version|shlwapi|msi|ntdll|msvcrt|ws2_32|rpcrt4|api-ms-win-[a-z0-9-]+)\.dll$'
 
 dlls=$("$objdump" -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p')
 if [ -z "$dlls" ]; then

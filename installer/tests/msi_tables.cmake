@@ -1,10 +1,12 @@
 # The packages' tables read back without Wine (msiinfo export): the files are this build's, each in its
 # folder and of its bitness; the Registry rows of the mail-client entry are mail_client_entry.txt's,
-# in the view and with the bytes (EditFlags) the program writes; no custom action runs a program; the
-# option's actions, the uninstall's among them, come before costing, and a kept default's component is
-# disabled.
+# in the view and with the bytes (EditFlags) the program writes; no custom action runs a program, and
+# the only code of the package's own is this build's default_mail_actions.dll, run deferred after
+# RemoveRegistryValues; the option's actions, the uninstall's among them, come before costing, and a
+# kept default's component is disabled.
 # cmake -DMSIINFO=... -DTABLE=... -DPACKAGES=x86.msi;x64.msi -DVANTREL_EXE=... -DOSTRIMO_DLL=...
-#       -DOSTRIMO64_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DVERSION=... -P msi_tables.cmake
+#       -DOSTRIMO64_DLL=... -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DVERSION=... -P msi_tables.cmake
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../mail_client_entry.cmake)
 set(failures "")
 function(fail text)
@@ -56,7 +58,7 @@ foreach(package IN LISTS PACKAGES)
     set(native_bits 4)
     set(bitness "NOT VersionNT64\t")
   endif()
-  foreach(table File Component Registry InstallExecuteSequence InstallUISequence CustomAction LaunchCondition Upgrade)
+  foreach(table File Component Registry InstallExecuteSequence InstallUISequence CustomAction LaunchCondition Upgrade Binary)
     export_table(${table} ${package} ${table})
   endforeach()
 
@@ -125,13 +127,49 @@ foreach(package IN LISTS PACKAGES)
     endif()
   endforeach()
 
-  # Only type-51 actions (a property set): nothing runs a program, least of all Vantrel.exe.
-  string(REGEX MATCHALL "\n[A-Za-z0-9]+\t[0-9]+\t" actions "${CustomAction}")
+  # Property sets (type 51), and the give-backs: a function of the package's own library (type 1),
+  # deferred (1024), the machine's elevated (2048), whose failure never fails the uninstall (64).
+  # Nothing runs a program, least of all Vantrel.exe.
+  set(give_backs "GiveBackMachineDefault|3137" "GiveBackUserDefault|1089")
+  if(arch STREQUAL "x64")
+    list(APPEND give_backs "GiveBackMachineDefault64|3137")
+  endif()
+  string(REGEX MATCHALL "\n[A-Za-z0-9]+\t[0-9]+\t[^\t\n]*\t[^\t\n]*" actions "${CustomAction}")
+  set(library_actions 0)
   foreach(action IN LISTS actions)
-    string(REGEX MATCH "\t([0-9]+)\t" type "${action}")
-    math(EXPR base "${CMAKE_MATCH_1} & 63")
-    if(NOT base EQUAL 51)
-      fail("custom action of type ${CMAKE_MATCH_1}: ${action}")
+    string(REGEX MATCH "^\n([A-Za-z0-9]+)\t([0-9]+)\t([^\t]*)\t(.*)$" action "${action}")
+    set(name ${CMAKE_MATCH_1})
+    set(type ${CMAKE_MATCH_2})
+    math(EXPR base "${type} & 63")
+    if(base EQUAL 1 AND "${name}|${type}" IN_LIST give_backs AND CMAKE_MATCH_3 STREQUAL "DefaultMailActions"
+       AND CMAKE_MATCH_4 STREQUAL "${name}")
+      math(EXPR library_actions "${library_actions} + 1")
+    elseif(NOT base EQUAL 51)
+      fail("custom action ${name} of type ${type}: ${action}")
+    endif()
+  endforeach()
+  list(LENGTH give_backs expected_actions)
+  if(NOT library_actions EQUAL expected_actions)
+    fail("${library_actions} give-back actions, expected ${expected_actions}:\n${CustomAction}")
+  endif()
+  string(REGEX MATCHALL "\n[^\t\n]+\tBinary\\.[^\n]*" binaries "${Binary}")
+  if(NOT binaries STREQUAL "\nDefaultMailActions\tBinary.DefaultMailActions")
+    fail("the Binary table holds more than the actions' library:\n${Binary}")
+  endif()
+  execute_process(COMMAND ${MSIINFO} extract ${package} Binary.DefaultMailActions OUTPUT_FILE ${package}.actions.dll
+                  RESULT_VARIABLE rc)
+  file(SHA256 ${ACTIONS_DLL} built_hash)
+  file(SHA256 ${package}.actions.dll packed_hash)
+  file(REMOVE ${package}.actions.dll)
+  if(NOT rc EQUAL 0 OR NOT packed_hash STREQUAL built_hash)
+    fail("the packed actions' library is not ${ACTIONS_DLL}")
+  endif()
+  # After RemoveRegistryValues (2600) and only on a removal that is not an upgrade's.
+  foreach(entry IN LISTS give_backs)
+    string(REGEX REPLACE "\\|.*" "" name "${entry}")
+    string(REGEX MATCH "\n${name}\t(REMOVE ~= \"ALL\" AND NOT UPGRADINGPRODUCTCODE AND [^\t]*)\t(26[0-9][0-9])\n" row "${InstallExecuteSequence}")
+    if(row STREQUAL "" OR CMAKE_MATCH_2 LESS_EQUAL 2600)
+      fail("${name} is not scheduled for a removal after RemoveRegistryValues:\n${InstallExecuteSequence}")
     endif()
   endforeach()
   # A kept default's component: disabled by its condition, asked again on a repair (Transitive, 64).

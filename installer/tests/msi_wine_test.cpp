@@ -3,7 +3,7 @@
 // lists it, and exactly as the installed Vantrel.exe's own registration writes it; with DEFAULTMAIL=1 it
 // sets the defaults, and a link and sends of both bitnesses reach Corvenu from the installed copy; a
 // repair restores a deleted entry; an upgrade from an older build keeps the option; the uninstall leaves
-// nothing of ours and another client's default alone.
+// nothing of ours, another client's default alone, and gives back the defaults that the option replaced.
 #include "release_rig.h"
 
 #include <gtest/gtest.h>
@@ -266,13 +266,13 @@ void ExpectSendsReachCorvenu(const std::string& corvenu)
     }
 }
 
-// The defaults named Vantrel: the uninstall takes them and our files, and nothing else.
-void UninstallTakesAwayAllButTheDefaults(RegistryDump before)
+// Installed with DEFAULTMAIL=1 over ResetDefaults' defaults: the uninstall takes our files and
+// registry away and gives the machine's default back, so that the registry is as it was before.
+void UninstallLeavesTheRegistryAsBefore(const RegistryDump& before)
 {
     Uninstall();
     ExpectNoFiles();
-    ExpectDefaults("(none)", "(none)", "after the uninstall");
-    ForgetMachineDefaults(before);
+    ExpectDefaults(kOtherClient, "(none)", "after the uninstall");
     EXPECT_EQ(ChangesSince(before), "");
     ResetDefaults();
 }
@@ -333,7 +333,7 @@ TEST(MsiInstall, DefaultMailReachesCorvenuSurvivesARepairAndGoesWithTheUninstall
     ExpectDefaults("Vantrel", "Vantrel", "after the repair");
     ExpectSendsReachCorvenu(corvenu);
 
-    UninstallTakesAwayAllButTheDefaults(before);
+    UninstallLeavesTheRegistryAsBefore(before);
 }
 
 TEST(MsiInstall, UninstallLeavesDefaultsThatNameAnotherClient)
@@ -372,7 +372,7 @@ TEST(MsiUpgrade, FromAnOlderBuildKeepsTheOptionAndRefusesADowngrade)
     EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
     ExpectInstalledFiles();
 
-    UninstallTakesAwayAllButTheDefaults(before);
+    UninstallLeavesTheRegistryAsBefore(before);
 }
 
 // A repair or an upgrade carries the option over, but a default that the user has since given to
@@ -409,6 +409,57 @@ TEST(MsiRepairAndUpgrade, LeaveADefaultThatTheUserGaveToAnotherClient)
         Uninstall();
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
         EXPECT_TRUE(InstalledVersions().empty());
+    }
+    ResetDefaults();
+}
+
+// The defaults that DEFAULTMAIL=1 replaced come back with the uninstall, where they still name Vantrel
+// and the client they named is still registered; an upgrade carries what they were over.
+TEST(MsiUninstall, GivesBackTheDefaultsThatTheOptionReplaced)
+{
+    // A client of the test's own, so that Wine's own registration is never touched.
+    const std::string replaced = "Replaced Mail Client";
+    const std::string replacedKey = kMailClients + "\\" + replaced;
+    const struct {
+        const char* what;
+        std::string installed; // with DEFAULTMAIL=1
+        bool upgrade;          // then the release's package, without the property
+        const char* userBefore;
+        bool uninstalledMeanwhile; // the replaced client, before Vantrel goes
+        std::string machineAfter, userAfter;
+    } cases[] = {
+        {"an install", Package(), false, replaced.c_str(), false, replaced, replaced},
+        {"no user default before", Package(), false, nullptr, false, replaced, "(none)"},
+        {"the replaced client uninstalled meanwhile", Package(), false, replaced.c_str(), true, "(none)", "(none)"},
+        {"an upgrade", Package(MSI_OLD_VERSION), true, replaced.c_str(), false, replaced, replaced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetDefaults();
+        for (REGSAM view : Views()) {
+            WriteValue(HKEY_LOCAL_MACHINE, replacedKey, nullptr, REG_SZ, WithNul(replaced), view);
+            SetDefault(HKEY_LOCAL_MACHINE, kMailClients, replaced.c_str(), view);
+        }
+        SetDefault(HKEY_CURRENT_USER, kUserMailClients, c.userBefore);
+        Install("DEFAULTMAIL=1", c.installed);
+        if (c.upgrade) {
+            Install();
+            EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
+            ExpectDefaults("Vantrel", "Vantrel", "after the upgrade");
+        }
+        if (c.uninstalledMeanwhile)
+            for (REGSAM view : Views())
+                DeleteTree(HKEY_LOCAL_MACHINE, replacedKey, view);
+
+        MsiRun run = RunMsiexec("/x \"" + Package() + "\" /qn");
+        EXPECT_EQ(run.exitCode, 0u);
+        ExpectDefaults(c.machineAfter, c.userAfter, "after the uninstall");
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Vantrel", NativeView()));
+        // The log says what became of each default.
+        EXPECT_NE(run.log.find(c.uninstalledMeanwhile ? "is no longer registered" : "is given back to " + replaced),
+                  std::string::npos) << run.log.substr(0, 4000);
+        for (REGSAM view : Views())
+            DeleteTree(HKEY_LOCAL_MACHINE, replacedKey, view);
     }
     ResetDefaults();
 }

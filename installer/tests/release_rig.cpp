@@ -186,12 +186,6 @@ RegistryDump DumpRegistry()
     return dump;
 }
 
-void ForgetMachineDefaults(RegistryDump& dump)
-{
-    for (REGSAM view : Views())
-        dump.erase("HKLM" + ViewName(view) + "\\" + kMailClients + " : ");
-}
-
 std::vector<std::string> Differences(const RegistryDump& before, const RegistryDump& after,
                                      bool (*ignoreNew)(const std::string& entry, const std::string& value))
 {

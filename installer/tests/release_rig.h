@@ -88,8 +88,6 @@ void DumpValues(HKEY root, const std::string& key, const std::string& relative, 
                 bool keysToo);
 // HKLM's and HKCU's software in every view, for a before-and-after comparison.
 RegistryDump DumpRegistry();
-// The entries of HKLM's default mail client in every view, which an uninstall may remove.
-void ForgetMachineDefaults(RegistryDump& dump);
 
 // What differs, one line per entry: "- entry" gone, "+ entry" new, "~ entry" changed; new entries
 // that ignoreNew accepts do not count.
