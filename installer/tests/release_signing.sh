@@ -44,10 +44,15 @@ unpack() {
   7z x -y -o"$into/setup" "$build/Vantrel-$version-setup.exe" >/dev/null
   7z x -y -o"$into/x86" "$build/Vantrel-$version-x86.msi" >/dev/null
   7z x -y -o"$into/x64" "$build/Vantrel-$version-x64.msi" >/dev/null
+  # The custom action library is a stream of each package, not a file of its cabinet.
+  for arch in x86 x64; do
+    msiinfo extract "$build/Vantrel-$version-$arch.msi" Binary.DefaultMailActions >"$into/$arch/DefaultMailActions.dll"
+  done
   local expected=("Vantrel-$version-setup.exe" "Vantrel-$version-x86.msi" "Vantrel-$version-x64.msi"
                   zip/Vantrel.exe zip/ostrimo.dll zip/x64/ostrimo.dll
                   setup/Vantrel.exe "setup/\$SYSDIR/ostrimo.dll" "setup/\$WINDIR/System32/ostrimo.dll" setup/uninstall.exe
-                  x86/VantrelExe x86/OstrimoDll x64/VantrelExe x64/OstrimoDll x64/Ostrimo64Dll)
+                  x86/VantrelExe x86/OstrimoDll x86/DefaultMailActions.dll
+                  x64/VantrelExe x64/OstrimoDll x64/Ostrimo64Dll x64/DefaultMailActions.dll)
   for file in "${expected[@]}"; do
     [ -f "$into/$file" ] || fail "the release lacks $file"
     echo "$into/$file"
