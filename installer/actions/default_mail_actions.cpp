@@ -35,8 +35,10 @@ void Log(MSIHANDLE install, const wchar_t* format, const DefaultList& list, cons
     MSIHANDLE record = MsiCreateRecord(3);
     if (record == 0)
         return;
-    if (MsiRecordSetStringW(record, 0, format) == ERROR_SUCCESS && MsiRecordSetStringW(record, 1, list.shown) == ERROR_SUCCESS &&
-        MsiRecordSetStringW(record, 2, client) == ERROR_SUCCESS && MsiRecordSetInteger(record, 3, error) == ERROR_SUCCESS)
+    if (MsiRecordSetStringW(record, 0, format) == ERROR_SUCCESS &&
+        MsiRecordSetStringW(record, 1, list.shown) == ERROR_SUCCESS &&
+        MsiRecordSetStringW(record, 2, client) == ERROR_SUCCESS &&
+        MsiRecordSetInteger(record, 3, error) == ERROR_SUCCESS)
         MsiProcessMessage(install, INSTALLMESSAGE_INFO, record);
     MsiCloseHandle(record);
 }
@@ -68,7 +70,8 @@ UINT GiveBack(MSIHANDLE install, const DefaultList& list, REGSAM clientView)
         return ERROR_SUCCESS;
     }
     if (!Registered(client, clientView)) {
-        Log(install, L"Vantrel: [2], which Vantrel replaced as [1], is no longer registered; [1] stays without one.", list, client);
+        Log(install, L"Vantrel: [2], which Vantrel replaced as [1], is no longer registered; [1] stays without one.",
+            list, client);
         return ERROR_SUCCESS;
     }
 
@@ -85,7 +88,8 @@ UINT GiveBack(MSIHANDLE install, const DefaultList& list, REGSAM clientView)
     result = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(current), &bytes);
     current[result == ERROR_SUCCESS ? bytes / sizeof current[0] : 0] = L'\0';
     // Someone chose a client since Vantrel's default was taken away: that choice stands.
-    if (result != ERROR_FILE_NOT_FOUND && !(result == ERROR_SUCCESS && type == REG_SZ && wcscmp(current, kVantrel) == 0)) {
+    const bool namesVantrel = result == ERROR_SUCCESS && type == REG_SZ && wcscmp(current, kVantrel) == 0;
+    if (result != ERROR_FILE_NOT_FOUND && !namesVantrel) {
         Log(install, L"Vantrel: [1] names another client now; it is not given back to [2].", list, client);
         RegCloseKey(key);
         return ERROR_SUCCESS;
