@@ -87,9 +87,15 @@ UINT GiveBack(MSIHANDLE install, const DefaultList& list, REGSAM clientView)
     DWORD bytes = sizeof current - sizeof current[0];
     result = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(current), &bytes);
     current[result == ERROR_SUCCESS ? bytes / sizeof current[0] : 0] = L'\0';
+    const bool readable = result == ERROR_SUCCESS && type == REG_SZ;
+    // Where the views share one key (Windows 7 and later), the other view's action has given it back.
+    if (readable && wcscmp(current, client) == 0) {
+        Log(install, L"Vantrel: [1] names [2] again.", list, client);
+        RegCloseKey(key);
+        return ERROR_SUCCESS;
+    }
     // Someone chose a client since Vantrel's default was taken away: that choice stands.
-    const bool namesVantrel = result == ERROR_SUCCESS && type == REG_SZ && wcscmp(current, kVantrel) == 0;
-    if (result != ERROR_FILE_NOT_FOUND && !namesVantrel) {
+    if (result != ERROR_FILE_NOT_FOUND && !(readable && wcscmp(current, kVantrel) == 0)) {
         Log(install, L"Vantrel: [1] names another client now; it is not given back to [2].", list, client);
         RegCloseKey(key);
         return ERROR_SUCCESS;
