@@ -222,7 +222,7 @@ void WriteWholeFile(const std::string& path, const std::string& bytes)
 void CopyInto(const std::string& source, const std::string& target)
 {
     if (!CopyFileA(source.c_str(), target.c_str(), FALSE))
-        RigFailure("cannot copy " + source + " to " + target);
+        RigFailure("cannot copy " + source + " to " + target + " (error " + std::to_string(GetLastError()) + ")");
 }
 
 std::vector<std::string> ListDir(const std::string& folder)
@@ -366,7 +366,12 @@ void InstallCorvenu(const std::string& folder)
     for (size_t at = folder.find('\\', 3); at != std::string::npos; at = folder.find('\\', at + 1))
         CreateDirectoryA(folder.substr(0, at).c_str(), nullptr);
     CreateDirectoryA(folder.c_str(), nullptr);
-    CopyInto(BinDir() + "\\corvenu_standin.exe", folder + "\\corvenu.exe");
+    // A stand-in that an earlier test started may not have ended yet, and its program cannot be
+    // written over while it runs: the same program is left in place.
+    const std::string standIn = BinDir() + "\\corvenu_standin.exe";
+    const std::string program = folder + "\\corvenu.exe";
+    if (ReadWholeFile(program) != ReadWholeFile(standIn))
+        CopyInto(standIn, program);
     WriteSetupRecord(WithNul(folder));
 }
 
