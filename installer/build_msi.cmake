@@ -89,17 +89,16 @@ msi_sql("INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `Acti
 msi_sql("UPDATE `Property` SET `Value` = 'DEFAULTMAIL;KEEPCHOSENDEFAULTS;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'")
 # A default that is kept (vantrel.wxs.in) is neither written again nor removed: its component's
 # condition is false, and Transitive (64) has a repair and an upgrade ask it again. Attributes: 4 a
-# registry key path, 256 64-bit.
-set(default_components "MachineDefaultMail|MACHINEDEFAULTNAME|4" "UserDefaultMail|USERDEFAULTNAME|4")
+# registry key path, 64 Transitive, 256 64-bit.
+set(default_components "MachineDefaultMail|MACHINEDEFAULTNAME|68" "UserDefaultMail|USERDEFAULTNAME|68")
 if(ARCH STREQUAL "x64")
-  list(APPEND default_components "MachineDefaultMail64|MACHINEDEFAULT64NAME|260")
+  list(APPEND default_components "MachineDefaultMail64|MACHINEDEFAULT64NAME|324")
 endif()
 foreach(entry IN LISTS default_components)
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 component)
   list(GET entry 1 name)
   list(GET entry 2 bits)
-  math(EXPR bits "${bits} + 64")
   msi_sql("UPDATE `Component` SET `Condition` = '${name} = \"\"', `Attributes` = ${bits} WHERE `Component` = '${component}'")
 endforeach()
 msi_table(upgrade Upgrade)

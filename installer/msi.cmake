@@ -63,7 +63,6 @@ add_test(NAME msi_tables
                  -P ${CMAKE_CURRENT_LIST_DIR}/tests/msi_tables.cmake)
 
 # One program, as the setup's test: the x86 package in a 32-bit prefix, the x64 package in a WoW64 one.
-file(RELATIVE_PATH msi_dir_from_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${CMAKE_BINARY_DIR})
 file(RELATIVE_PATH msi_old_dir_from_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${CMAKE_CURRENT_BINARY_DIR}/msi-old)
 file(RELATIVE_PATH mail_client_table_from_bin ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} ${mail_client_table})
 add_release_wine_test(msi tests/msi_wine_test.cpp

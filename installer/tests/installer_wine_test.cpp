@@ -181,31 +181,16 @@ void ExpectInstalledFiles(const std::string& dir)
     EXPECT_EQ(FileVersion(SetupPath()), RELEASE_VERSION);
 }
 
-RegistryDump EntryDump(REGSAM view)
-{
-    RegistryDump dump;
-    DumpValues(HKEY_LOCAL_MACHINE, kClientKey, "", view, dump, true);
-    return dump;
-}
-
-std::string DumpText(const RegistryDump& dump)
-{
-    std::vector<std::string> lines;
-    for (const auto& entry : dump)
-        lines.push_back(entry.first + " = " + entry.second);
-    return Join(lines, "\n");
-}
-
 // The setup's entry, value for value and byte for byte, is what the installed Vantrel.exe's own
 // registration writes in its place; in the 64-bit view, where the views are apart, the two values the
 // 64-bit dispatcher reads.
 void ExpectEntryAsTheProgramWritesIt(const std::string& dir)
 {
-    RegistryDump setup = EntryDump(Views()[0]);
-    RegistryDump setup64 = OnWow64() ? EntryDump(KEY_WOW64_64KEY) : RegistryDump();
+    RegistryDump setup = EntryDump(Views()[0], true);
+    RegistryDump setup64 = OnWow64() ? EntryDump(KEY_WOW64_64KEY, true) : RegistryDump();
     DeleteTree(HKEY_LOCAL_MACHINE, kClientKey, Views()[0]);
     ExpectOnlyBox(RunWatched("\"" + dir + "\\Vantrel.exe\" -install").boxes, "Vantrel Register Success");
-    RegistryDump program = EntryDump(Views()[0]);
+    RegistryDump program = EntryDump(Views()[0], true);
     EXPECT_EQ(DumpText(setup), DumpText(program)) << "the setup's entry and Vantrel.exe -install's differ";
     if (OnWow64()) {
         RegistryDump dispatcher = {{"", "(key)"}};
@@ -357,6 +342,25 @@ RunResult RunQuietUninstall()
     return run;
 }
 
+// A command line beyond the ANSI code page, waited for: its exit code, STILL_ACTIVE where it did not
+// start or end within 2 minutes.
+DWORD RunUnicode(std::wstring commandLine)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        ADD_FAILURE() << "not started: " << GetLastError();
+        return STILL_ACTIVE;
+    }
+    DWORD exitCode = STILL_ACTIVE;
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode;
+}
+
 // Wine's restart: the deletions scheduled for it are carried out.
 void Restart()
 {
@@ -366,28 +370,29 @@ void Restart()
     EXPECT_TRUE(run.started);
 }
 
-// Denies writing values and subkeys of key to everyone; restored by AllowWrites.
-void DenyWrites(const std::string& key, REGSAM view = 0)
+void SetKeyAccess(const std::string& key, const char* sddl, REGSAM view)
 {
     HKEY h = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, WRITE_DAC | view, &h), ERROR_SUCCESS) << key;
     PSECURITY_DESCRIPTOR sd = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(D;;0x10006;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
-                                                                     &sd, nullptr));
-    EXPECT_EQ(RegSetKeySecurity(h, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
-    LocalFree(sd);
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr)) {
+        EXPECT_EQ(RegSetKeySecurity(h, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
+        LocalFree(sd);
+    } else {
+        ADD_FAILURE() << sddl;
+    }
     RegCloseKey(h);
+}
+
+// Denies writing values and subkeys of key to everyone; restored by AllowWrites.
+void DenyWrites(const std::string& key, REGSAM view = 0)
+{
+    SetKeyAccess(key, "D:(D;;0x10006;;;WD)(A;;KA;;;WD)", view);
 }
 
 void AllowWrites(const std::string& key, REGSAM view = 0)
 {
-    HKEY h = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, WRITE_DAC | view, &h), ERROR_SUCCESS) << key;
-    PSECURITY_DESCRIPTOR sd = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;KA;;;WD)", SDDL_REVISION_1, &sd, nullptr));
-    EXPECT_EQ(RegSetKeySecurity(h, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
-    LocalFree(sd);
-    RegCloseKey(h);
+    SetKeyAccess(key, "D:(A;;KA;;;WD)", view);
 }
 
 // ---- Tests --------------------------------------------------------------------------------------
@@ -653,17 +658,7 @@ TEST(SilentInstall, AcceptsFoldersWithSemicolonsAndLettersBeyondTheCodePage)
 
     const std::wstring dir = L"C:\\Program Files\\\u03A9mega \u0416 Vantrel";
     const std::string setupPath = SetupPath();
-    std::wstring line = L"\"" + std::wstring(setupPath.begin(), setupPath.end()) + L"\" /S /D=" + dir;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    DWORD exitCode = STILL_ACTIVE;
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(RunUnicode(L"\"" + std::wstring(setupPath.begin(), setupPath.end()) + L"\" /S /D=" + dir), 0u);
     EXPECT_TRUE(TakeBoxes().empty());
     std::wstring exe = dir + L"\\Vantrel.exe";
     EXPECT_NE(GetFileAttributesW(exe.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -674,13 +669,7 @@ TEST(SilentInstall, AcceptsFoldersWithSemicolonsAndLettersBeyondTheCodePage)
               ERROR_SUCCESS);
     EXPECT_TRUE(std::wstring(command) == L"\"" + exe + L"\" /%1") << "the link's command does not name the folder";
     // The uninstaller, started as the shell would, in Unicode.
-    std::wstring uninstall = L"\"" + dir + L"\\uninstall.exe\" /S _?=" + dir;
-    ASSERT_TRUE(CreateProcessW(nullptr, &uninstall[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(RunUnicode(L"\"" + dir + L"\\uninstall.exe\" /S _?=" + dir), 0u);
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
     Restart();
     EXPECT_EQ(GetFileAttributesW(dir.c_str()), INVALID_FILE_ATTRIBUTES);
@@ -691,9 +680,7 @@ TEST(SilentInstall, AcceptsFoldersWithSemicolonsAndLettersBeyondTheCodePage)
 // A package's installation and the setup's would take each other's entry and libraries away.
 TEST(SilentInstall, RefusesAPackageInstallation)
 {
-    char windows[MAX_PATH];
-    UINT n = GetWindowsDirectoryA(windows, sizeof windows);
-    std::string msiexec = std::string(windows, n) + (OnWow64() ? "\\Sysnative\\msiexec.exe" : "\\system32\\msiexec.exe");
+    std::string msiexec = Msiexec();
     std::string package = FromBin(MSI_DIR_FROM_BIN) + "\\Vantrel-" RELEASE_VERSION + (OnWow64() ? "-x64.msi" : "-x86.msi");
     ASSERT_EQ(RunWatched("\"" + msiexec + "\" /i \"" + package + "\" /qn", 300000).exitCode, 0u);
     std::vector<std::string> files = ListDir(DefaultInstallDir());

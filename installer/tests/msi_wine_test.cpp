@@ -25,14 +25,6 @@ std::string Package(const std::string& version = RELEASE_VERSION, bool otherArch
 
 // ---- msiexec ------------------------------------------------------------------------------------
 
-// The system's own msiexec: the 64-bit one on 64-bit Windows, as an administrator's tool would start it.
-std::string Msiexec()
-{
-    char windows[MAX_PATH];
-    UINT n = GetWindowsDirectoryA(windows, sizeof windows);
-    return std::string(windows, n) + (OnWow64() ? "\\Sysnative\\msiexec.exe" : "\\system32\\msiexec.exe");
-}
-
 struct MsiRun {
     DWORD exitCode;
     std::string log;
@@ -69,13 +61,6 @@ void Uninstall(const std::string& package = Package())
 
 // The entry's values, keys relative to the client key.
 using ValueDump = RegistryDump;
-
-ValueDump EntryDump(REGSAM view)
-{
-    ValueDump dump;
-    DumpValues(HKEY_LOCAL_MACHINE, kClientKey, "", view, dump, false);
-    return dump;
-}
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
@@ -130,22 +115,14 @@ ValueDump TableEntry(const std::string& program, const std::string& library, boo
     return expected;
 }
 
-std::string DumpText(const ValueDump& dump)
-{
-    std::vector<std::string> lines;
-    for (const auto& entry : dump)
-        lines.push_back(entry.first + " = " + entry.second);
-    return Join(lines, "\n");
-}
-
 // The entry as the table gives it for the installed placement: the whole entry where the 32-bit Vantrel.exe
 // writes, and on 64-bit Windows the dispatcher's two values in the 64-bit view.
 void ExpectEntryAsTheTable(const std::string& when)
 {
     std::string program = DefaultInstallDir() + "\\Vantrel.exe";
-    EXPECT_EQ(DumpText(EntryDump(Views()[0])), DumpText(TableEntry(program, SystemLibrary()))) << when;
+    EXPECT_EQ(DumpText(EntryDump(Views()[0], false)), DumpText(TableEntry(program, SystemLibrary()))) << when;
     if (OnWow64()) {
-        EXPECT_EQ(DumpText(EntryDump(KEY_WOW64_64KEY)), DumpText(TableEntry(program, SystemLibrary(), true)))
+        EXPECT_EQ(DumpText(EntryDump(KEY_WOW64_64KEY, false)), DumpText(TableEntry(program, SystemLibrary(), true)))
             << when << ViewName(KEY_WOW64_64KEY);
     }
 }
@@ -294,10 +271,10 @@ TEST(MsiInstall, WritesWhatTheProgramsOwnRegistrationWritesAndUninstallsWithoutA
     EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
 
     // The program's own registration, run from the installed copy, over an entry deleted by hand.
-    const ValueDump packaged = EntryDump(Views()[0]);
+    const ValueDump packaged = EntryDump(Views()[0], false);
     DeleteTree(HKEY_LOCAL_MACHINE, kClientKey, Views()[0]);
     ExpectOnlyBox(RunWatched("\"" + DefaultInstallDir() + "\\Vantrel.exe\" -install").boxes, "Vantrel Register Success");
-    EXPECT_EQ(DumpText(EntryDump(Views()[0])), DumpText(packaged)) << "Vantrel.exe -install and the package differ";
+    EXPECT_EQ(DumpText(EntryDump(Views()[0], false)), DumpText(packaged)) << "Vantrel.exe -install and the package differ";
     ExpectEntryAsTheTable("after Vantrel.exe -install");
 
     Uninstall();

@@ -114,6 +114,13 @@ WatchedRun RunWatched(const std::string& commandLine, DWORD timeoutMs)
     return {run.exitCode, TakeBoxes()};
 }
 
+std::string Msiexec()
+{
+    char windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(windows, sizeof windows);
+    return std::string(windows, n) + (OnWow64() ? "\\Sysnative\\msiexec.exe" : "\\system32\\msiexec.exe");
+}
+
 // ---- Registry -----------------------------------------------------------------------------------
 
 void ExpectTexts(const std::vector<TextValue>& table, REGSAM view, bool nulRequired)
@@ -184,6 +191,21 @@ RegistryDump DumpRegistry()
         DumpValues(HKEY_CURRENT_USER, "Software", "HKCU" + ViewName(view) + "\\Software", view, dump, true);
     }
     return dump;
+}
+
+RegistryDump EntryDump(REGSAM view, bool keysToo)
+{
+    RegistryDump dump;
+    DumpValues(HKEY_LOCAL_MACHINE, kClientKey, "", view, dump, keysToo);
+    return dump;
+}
+
+std::string DumpText(const RegistryDump& dump)
+{
+    std::vector<std::string> lines;
+    for (const auto& entry : dump)
+        lines.push_back(entry.first + " = " + entry.second);
+    return Join(lines, "\n");
 }
 
 std::vector<std::string> Differences(const RegistryDump& before, const RegistryDump& after,

@@ -60,6 +60,9 @@ struct WatchedRun {
 
 WatchedRun RunWatched(const std::string& commandLine, DWORD timeoutMs = 60000);
 
+// The system's own msiexec: the 64-bit one on 64-bit Windows, as an administrator's tool would start it.
+std::string Msiexec();
+
 // ---- Registry -----------------------------------------------------------------------------------
 
 struct TextValue {
@@ -88,6 +91,10 @@ void DumpValues(HKEY root, const std::string& key, const std::string& relative, 
                 bool keysToo);
 // HKLM's and HKCU's software in every view, for a before-and-after comparison.
 RegistryDump DumpRegistry();
+// Vantrel's mail-client entry in HKLM, keys relative to the client key.
+RegistryDump EntryDump(REGSAM view, bool keysToo);
+// One "entry = value" line per entry, for comparisons that show the whole of both sides.
+std::string DumpText(const RegistryDump& dump);
 
 // What differs, one line per entry: "- entry" gone, "+ entry" new, "~ entry" changed; new entries
 // that ignoreNew accepts do not count.
