@@ -62,14 +62,14 @@ def wide(*parts):
 
 
 SEEDS = {
-    "command_line_text_fuzz": {
+    # The line, then a program path and a link for the registered command; a seed that ends after
+    # the line runs with neither.
+    "command_line_rules_fuzz": {
         "registered-command": SINGLE + text(b'"C:\\Program Files\\Vantrel\\Vantrel.exe" /mailto:ann@example.com',
                                             b"C:\\Vantrel\\Vantrel.exe", b"mailto:bea@example.com?subject=a b"),
         "bare-name-tabs": SINGLE + text(b"Vantrel.exe\t \x01-install now  ", b"", b""),
         "cp932-trail-quote": CP932 + text(b'"C:\\' + TABLE + b'\\Vantrel.exe" -uninstall', b"C:\\" + TABLE, b"x"),
         "unclosed-quote": CP932 + text(b'"C:\\Vantrel\\Vantrel.exe \x81', b"", b""),
-    },
-    "program_path_fuzz": {
         "quoted": SINGLE + text(b'"C:\\Program Files\\Vantrel\\Vantrel.exe" -install'),
         "bare": SINGLE + text(b"Vantrel.exe\t-install"),
         "cp932": CP932 + text(b'"C:\\' + TABLE + b'\\Vantrel.exe" /x'),
