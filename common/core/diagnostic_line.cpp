@@ -10,14 +10,7 @@ const char kCut[] = "...";
 
 bool AppendCode(char* line, size_t capacity, size_t* used, unsigned long error)
 {
-    char digits[24];
-    size_t n = 0;
-    do {
-        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + error % 10);
-        error /= 10;
-    } while (error != 0);
-    return AppendText(line, capacity, used, ": error ") &&
-           AppendBytes(line, capacity, used, digits + sizeof digits - n, n);
+    return AppendText(line, capacity, used, ": error ") && AppendUnsignedDecimal(line, capacity, used, error);
 }
 
 } // namespace

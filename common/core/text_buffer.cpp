@@ -17,20 +17,36 @@ bool AppendText(char* buffer, size_t capacity, size_t* used, const char* text)
     return AppendBytes(buffer, capacity, used, text, strlen(text));
 }
 
-bool AppendDecimal(char* buffer, size_t capacity, size_t* used, long value)
+namespace {
+
+// The digits of magnitude, behind a minus sign when negative, as one append.
+bool AppendNumber(char* buffer, size_t capacity, size_t* used, unsigned long magnitude, bool negative)
 {
     char digits[24];
     size_t n = 0;
-    // Unsigned arithmetic, so that the most negative value has a magnitude too.
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     do {
         digits[n++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    if (value < 0)
+    if (negative)
         digits[n++] = '-';
     char text[24];
     for (size_t i = 0; i < n; ++i)
         text[i] = digits[n - 1 - i];
     return AppendBytes(buffer, capacity, used, text, n);
+}
+
+} // namespace
+
+bool AppendDecimal(char* buffer, size_t capacity, size_t* used, long value)
+{
+    // Unsigned arithmetic, so that the most negative value has a magnitude too.
+    const unsigned long magnitude =
+        value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    return AppendNumber(buffer, capacity, used, magnitude, value < 0);
+}
+
+bool AppendUnsignedDecimal(char* buffer, size_t capacity, size_t* used, unsigned long value)
+{
+    return AppendNumber(buffer, capacity, used, value, false);
 }

@@ -9,3 +9,4 @@ bool AppendBytes(char* buffer, size_t capacity, size_t* used, const char* bytes,
 bool AppendText(char* buffer, size_t capacity, size_t* used, const char* text);
 // The number in decimal, with a minus sign when negative.
 bool AppendDecimal(char* buffer, size_t capacity, size_t* used, long value);
+bool AppendUnsignedDecimal(char* buffer, size_t capacity, size_t* used, unsigned long value);

@@ -1,7 +1,6 @@
 #include "vantrel.h"
 
 #include "ansi_code_page.h"
-#include "ansi_lead_bytes.h"
 #include "client_values.h"
 #include "library_search_path.h"
 #include "command_line_rules.h"
@@ -61,17 +60,15 @@ void Trace(const char* step, const char* subject, unsigned long error)
 // folder, are taken only when the 8-bit text is the exact spelling of the Unicode one. step names the
 // call for the line of a failure; a length of 0 is the platform's failure, one that fills the buffer
 // a path that does not fit.
-bool ReadExactPath(const char* step, const wchar_t* wide, DWORD wideLength, const char* ansi, DWORD ansiLength)
+bool ReadExactPath(const CodePage* page, const char* step, const wchar_t* wide, DWORD wideLength, const char* ansi,
+                   DWORD ansiLength)
 {
     if (wideLength == 0 || wideLength >= MAX_PATH || ansiLength == 0 || ansiLength >= MAX_PATH) {
         Trace(step, nullptr, wideLength == 0 || ansiLength == 0 ? GetLastError() : ERROR_INSUFFICIENT_BUFFER);
         return false;
     }
-    LeadByteTable leads;
-    CodePage page;
-    LoadAnsiCodePage(&page, &leads);
     char exact[MAX_PATH];
-    if (SpellTextExactly(&page, reinterpret_cast<const char16_t*>(wide), exact, sizeof exact) &&
+    if (SpellTextExactly(page, reinterpret_cast<const char16_t*>(wide), exact, sizeof exact) &&
         strcmp(exact, ansi) == 0)
         return true;
     // The look-alike is what a planted program would have to be named.
@@ -80,24 +77,23 @@ bool ReadExactPath(const char* step, const wchar_t* wide, DWORD wideLength, cons
 }
 
 // The running program's file and the system folder, each read once, in 8-bit text spelled exactly.
-bool ReadOwnPaths(char (&modulePath)[MAX_PATH], char (&systemFolder)[MAX_PATH])
+bool ReadOwnPaths(const CodePage* page, char (&modulePath)[MAX_PATH], char (&systemFolder)[MAX_PATH])
 {
     wchar_t wide[MAX_PATH];
-    if (!ReadExactPath("GetModuleFileNameW", wide, GetModuleFileNameW(nullptr, wide, MAX_PATH), modulePath,
+    if (!ReadExactPath(page, "GetModuleFileNameW", wide, GetModuleFileNameW(nullptr, wide, MAX_PATH), modulePath,
                        GetModuleFileNameA(nullptr, modulePath, MAX_PATH)))
         return false;
-    return ReadExactPath("GetSystemDirectoryW", wide, GetSystemDirectoryW(wide, MAX_PATH), systemFolder,
+    return ReadExactPath(page, "GetSystemDirectoryW", wide, GetSystemDirectoryW(wide, MAX_PATH), systemFolder,
                          GetSystemDirectoryA(systemFolder, MAX_PATH));
 }
 
 // Only the program's own folder and the system folder are searched. SearchPathA gives the size it
 // would need when the path does not fit: that is a failure too.
-bool FindLibraryPath(const char* modulePath, const char* systemFolder, char (&libraryPath)[MAX_PATH])
+bool FindLibraryPath(const LeadByteTable* leads, const char* modulePath, const char* systemFolder,
+                     char (&libraryPath)[MAX_PATH])
 {
-    LeadByteTable leads;
-    LoadAnsiLeadBytes(&leads);
     char searchPath[2 * MAX_PATH + 1]; // two folders, each shorter than MAX_PATH, a ';' and the NUL
-    if (!BuildLibrarySearchPath(modulePath, systemFolder, &leads, searchPath, sizeof searchPath)) {
+    if (!BuildLibrarySearchPath(modulePath, systemFolder, leads, searchPath, sizeof searchPath)) {
         // A ';' in the program's folder is the cause that a user can mend.
         Trace("BuildLibrarySearchPath", modulePath, ERROR_INVALID_NAME);
         return false;
@@ -112,14 +108,12 @@ bool FindLibraryPath(const char* modulePath, const char* systemFolder, char (&li
 }
 
 // Argument 0 of the command line, or for an empty line the running program's own file name.
-TextSpan FindOwnProgramPath(const char* modulePath)
+TextSpan FindOwnProgramPath(const LeadByteTable* leads, const char* modulePath)
 {
     const char* commandLine = GetCommandLineA();
     if (commandLine == nullptr || commandLine[0] == '\0')
         return {modulePath, strlen(modulePath)};
-    LeadByteTable leads;
-    LoadAnsiLeadBytes(&leads);
-    return FindProgramPath(commandLine, &leads);
+    return FindProgramPath(commandLine, leads);
 }
 
 bool ProgramPathFits(const TextSpan& programPath)
@@ -194,11 +188,16 @@ void RegisterClient()
     TextSpan programPath = {"", 0};
     static const BYTE kEditFlags[4] = {0x02, 0x00, 0x00, 0x00}; // the number 2, least significant byte first
 
+    LeadByteTable leads;
+    CodePage page;
+    LoadAnsiCodePage(&page, &leads);
+
     // Every input is found and measured before the registry is touched, so that one that does not
     // fit leaves it as it was.
-    bool ok = ReadOwnPaths(modulePath, systemFolder) && FindLibraryPath(modulePath, systemFolder, libraryPath);
+    bool ok = ReadOwnPaths(&page, modulePath, systemFolder) &&
+              FindLibraryPath(&leads, modulePath, systemFolder, libraryPath);
     if (ok)
-        programPath = FindOwnProgramPath(modulePath);
+        programPath = FindOwnProgramPath(&leads, modulePath);
     ok = ok && ProgramPathFits(programPath);
     ok = ok && OpenMailClients(keys);
     ok = ok && CreateKey(keys, MailClients, CLIENT_KEY_NAME, Client);
