@@ -79,10 +79,7 @@ inline char* TakeBuffer(FuzzInput* input, size_t capacity)
 // Both kinds of ANSI code page the platform can have: none with lead bytes, and code page 932.
 inline void PickLeadBytes(FuzzInput* input, LeadByteTable* table)
 {
-    if (TakeByte(input) & 1)
-        FillCodePage932LeadBytes(table);
-    else
-        FillSingleByteLeadBytes(table);
+    *table = LeadBytesOf((TakeByte(input) & 1) != 0);
 }
 
 // One input in four lets the n-th allocation (n = 1..64) and every later one fail.
