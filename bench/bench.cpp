@@ -311,14 +311,11 @@ void NameSearch(const std::string& staging, double fixedCost)
 // and a resolve with its free cost alone, over many calls.
 void Sessions()
 {
-    typedef ULONG(WINAPI * Logon)(ULONG_PTR, LPSTR, LPSTR, FLAGS, ULONG, LPLHANDLE);
-    typedef ULONG(WINAPI * Logoff)(LHANDLE, ULONG_PTR, FLAGS, ULONG);
-    typedef ULONG(WINAPI * Resolve)(LHANDLE, ULONG_PTR, LPSTR, FLAGS, ULONG, lpMapiRecipDesc*);
-    typedef ULONG(WINAPI * Free)(LPVOID);
-    Logon logon = reinterpret_cast<Logon>(reinterpret_cast<void*>(OstrimoExport("MAPILogon")));
-    Logoff logoff = reinterpret_cast<Logoff>(reinterpret_cast<void*>(OstrimoExport("MAPILogoff")));
-    Resolve resolve = reinterpret_cast<Resolve>(reinterpret_cast<void*>(OstrimoExport("MAPIResolveName")));
-    Free free = reinterpret_cast<Free>(reinterpret_cast<void*>(OstrimoExport("MAPIFreeBuffer")));
+    LPMAPILOGON logon = reinterpret_cast<LPMAPILOGON>(reinterpret_cast<void*>(OstrimoExport("MAPILogon")));
+    LPMAPILOGOFF logoff = reinterpret_cast<LPMAPILOGOFF>(reinterpret_cast<void*>(OstrimoExport("MAPILogoff")));
+    LPMAPIRESOLVENAME resolve =
+        reinterpret_cast<LPMAPIRESOLVENAME>(reinterpret_cast<void*>(OstrimoExport("MAPIResolveName")));
+    LPMAPIFREEBUFFER free = reinterpret_cast<LPMAPIFREEBUFFER>(reinterpret_cast<void*>(OstrimoExport("MAPIFreeBuffer")));
     if (logon == nullptr || logoff == nullptr || resolve == nullptr || free == nullptr)
         RigFailure("ostrimo.dll lacks a session export");
     char subject[] = "bench";
