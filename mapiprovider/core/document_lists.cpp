@@ -58,30 +58,24 @@ DocumentsOutcome SplitDocumentLists(const char* delimiter, const char* paths, co
                                     const LeadByteTable* leadBytes, DocumentList* list)
 {
     *list = DocumentList{0, nullptr, nullptr, nullptr};
-    const bool anyPaths = paths != nullptr && paths[0] != '\0';
-    if (anyPaths && (delimiter == nullptr || delimiter[0] == '\0'))
-        return DocumentsOutcome::NoDelimiter;
-    if (!anyPaths)
+    if (paths == nullptr || paths[0] == '\0')
         return DocumentsOutcome::Split;
+    if (delimiter == nullptr || delimiter[0] == '\0')
+        return DocumentsOutcome::NoDelimiter;
 
-    DocumentsOutcome outcome = DocumentsOutcome::NoMemory;
     size_t pathCount = 0;
     size_t nameCount = 0;
     size_t recordBytes = 0;
-    if (SplitCopy(paths, delimiter[0], leadBytes, &list->paths, &pathCount) &&
-        SplitCopy(names, delimiter[0], leadBytes, &list->names, &nameCount) && pathCount <= UINT32_MAX &&
-        MultiplySizes(pathCount, sizeof(MapiFileDesc), &recordBytes)) {
-        if (pathCount == 0) {
-            outcome = DocumentsOutcome::Split;
-        } else {
-            list->files = static_cast<MapiFileDesc*>(AllocBytes(recordBytes));
-            if (list->files != nullptr)
-                outcome = DocumentsOutcome::Split;
-        }
+    bool made = SplitCopy(paths, delimiter[0], leadBytes, &list->paths, &pathCount) &&
+                SplitCopy(names, delimiter[0], leadBytes, &list->names, &nameCount) && pathCount <= UINT32_MAX &&
+                MultiplySizes(pathCount, sizeof(MapiFileDesc), &recordBytes);
+    if (made && pathCount != 0) {
+        list->files = static_cast<MapiFileDesc*>(AllocBytes(recordBytes));
+        made = list->files != nullptr;
     }
-    if (outcome != DocumentsOutcome::Split) {
+    if (!made) {
         FreeDocumentList(list);
-        return outcome;
+        return DocumentsOutcome::NoMemory;
     }
 
     char* pathAt = list->paths;

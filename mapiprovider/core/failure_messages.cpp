@@ -47,9 +47,7 @@ void FormatAttachment(uint32_t code, const File* file, Char* buffer, size_t capa
                                                               : OSTRIMO_ATTACHMENT_COPY_TEXT;
     if (!AppendUnits(buffer, capacity, &used, prefix, strlen(prefix)))
         return;
-    const Char* name = nullptr;
-    if (file != nullptr)
-        name = file->lpszPathName != nullptr ? file->lpszPathName : file->lpszFileName;
+    const Char* name = AttachmentName(file);
     if (name == nullptr)
         return;
     for (size_t at = 0; name[at] != 0;) {

@@ -11,6 +11,16 @@
 // The text for a failed lookup; null for Found.
 const char* LocateFailureText(LocateOutcome outcome);
 
+// How a message names an attachment: its source path, else its file name; null for neither, or
+// for no record at all.
+template <typename File>
+auto AttachmentName(const File* file) -> decltype(file->lpszPathName)
+{
+    if (file == nullptr)
+        return nullptr;
+    return file->lpszPathName != nullptr ? file->lpszPathName : file->lpszFileName;
+}
+
 // The staging failure (MAPI_E_ATTACHMENT_NOT_FOUND or MAPI_E_ATTACHMENT_WRITE_FAILURE) followed by
 // the attachment's name: its source path, else its file name, else nothing; NUL-terminated in
 // capacity units. A name too long for the buffer is cut at a character boundary, so the box never

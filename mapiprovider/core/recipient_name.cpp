@@ -86,7 +86,6 @@ bool IsDisplayAndAddress(const char* text, size_t length, const LeadByteTable* l
     parsed->form = NameForm::DisplayAndAddress;
     parsed->name = displayLength != 0 ? display : parsed->address;
     parsed->nameLength = displayLength != 0 ? displayLength : parsed->addressLength;
-    parsed->smtpPrefix = true;
     return true;
 }
 
@@ -112,7 +111,6 @@ bool ParseRecipientName(const char* text, const LeadByteTable* leadBytes, Parsed
         parsed->form = NameForm::Address;
         parsed->name = parsed->address;
         parsed->nameLength = parsed->addressLength;
-        parsed->smtpPrefix = true;
         return true;
     }
     if (IsDisplayAndAddress(trimmed, trimmedLength, leadBytes, parsed))
@@ -122,7 +120,6 @@ bool ParseRecipientName(const char* text, const LeadByteTable* leadBytes, Parsed
     parsed->nameLength = length;
     parsed->address = text;
     parsed->addressLength = length;
-    parsed->smtpPrefix = false;
     return true;
 }
 
@@ -131,7 +128,7 @@ bool RecipientBlockBytes(const ParsedName* parsed, size_t* bytes)
     size_t total = sizeof(MapiRecipDesc);
     // Two terminating NULs, and the prefix when the address takes one.
     if (!GrowSize(&total, parsed->nameLength) || !GrowSize(&total, parsed->addressLength) ||
-        !GrowSize(&total, 2 + (parsed->smtpPrefix ? kSmtpAddressTypeLength : 0)))
+        !GrowSize(&total, 2 + (parsed->form != NameForm::Other ? kSmtpAddressTypeLength : 0)))
         return false;
     *bytes = total;
     return true;
@@ -148,7 +145,7 @@ MapiRecipDesc* FillRecipientBlock(void* block, const ParsedName* parsed)
     recip->lpszName = texts;
     texts = CopyText(texts, parsed->name, parsed->nameLength);
     recip->lpszAddress = texts;
-    if (parsed->smtpPrefix) {
+    if (parsed->form != NameForm::Other) {
         memcpy(texts, kSmtpAddressType, kSmtpAddressTypeLength);
         texts += kSmtpAddressTypeLength;
     }

@@ -7,6 +7,7 @@
 
 #include <stddef.h>
 
+// The record's address of the first two forms is "SMTP:" and then the address.
 enum class NameForm {
     Address,           // a@b, no blanks, perhaps after "SMTP:" in any case
     DisplayAndAddress, // Display Name <a@b>
@@ -20,7 +21,6 @@ struct ParsedName {
     size_t nameLength;
     const char* address; // without any "SMTP:" of the caller's
     size_t addressLength;
-    bool smtpPrefix; // the record's address is "SMTP:" and then address
 };
 
 // False for an empty text. Scanned with leadBytes, so a trail byte is never taken for <, > or @.

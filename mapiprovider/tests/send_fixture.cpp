@@ -46,6 +46,14 @@ LONGLONG Now()
     return now.QuadPart;
 }
 
+void ChooseOstrimoAsMailClient()
+{
+    const std::string key = RIG_MAIL_CLIENTS_KEY "\\Vantrel";
+    WriteValue(HKEY_LOCAL_MACHINE, key, "DllPath", REG_SZ, WithNul(BinDir() + "\\ostrimo.dll"));
+    WriteValue(HKEY_LOCAL_MACHINE, key, nullptr, REG_SZ, WithNul("Vantrel"));
+    WriteValue(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY, nullptr, REG_SZ, WithNul("Vantrel"));
+}
+
 double SecondsBetween(LONGLONG from, LONGLONG to)
 {
     LARGE_INTEGER frequency;

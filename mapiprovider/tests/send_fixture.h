@@ -24,6 +24,10 @@ struct MessageFields {
 // which a send may read only where the name is null or empty.
 void BuildMessage(const MessageFields& fields, OwnedMessage* built);
 
+// bin\ostrimo.dll registered as Vantrel's setup registers it, and chosen as the default mail
+// client, so that the platform's dispatcher loads it.
+void ChooseOstrimoAsMailClient();
+
 // Marks a null text in MessageFields::files.
 extern const char kNullText[];
 

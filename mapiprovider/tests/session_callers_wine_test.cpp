@@ -18,21 +18,6 @@
 
 namespace {
 
-const char kClientKey[] = RIG_MAIL_CLIENTS_KEY "\\Vantrel";
-
-// ostrimo.dll registered as Vantrel's setup registers it, and chosen as the default mail client.
-void ChooseOstrimo()
-{
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-    WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", REG_SZ, WithNul(BinDir() + "\\ostrimo.dll"));
-    WriteValue(HKEY_LOCAL_MACHINE, kClientKey, nullptr, REG_SZ, WithNul("Vantrel"));
-    WriteValue(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY, nullptr, REG_SZ, WithNul("Vantrel"));
-}
-
 RunResult RunCaller(const std::string& arguments)
 {
     return RunCommandLine("\"" + BinDir() + "\\dispatcher_sender.exe\" " + arguments);
@@ -52,19 +37,11 @@ Function Dispatched(const char* name)
 
 // The rig's watcher thread allocates and holds handles for a moment while it reads the boxes of the
 // desktop, more often on a loaded machine: the least of a few samples is what the process keeps.
-size_t SettledHeapBytes()
+size_t Settled(size_t (*reading)())
 {
-    size_t least = ProcessHeapBytesInUse();
+    size_t least = reading();
     for (int i = 0; i < 5; ++i, Sleep(20))
-        least = std::min(least, ProcessHeapBytesInUse());
-    return least;
-}
-
-size_t SettledHandleCount()
-{
-    size_t least = CountOpenHandles();
-    for (int i = 0; i < 5; ++i, Sleep(20))
-        least = std::min(least, CountOpenHandles());
+        least = std::min(least, reading());
     return least;
 }
 
@@ -79,7 +56,7 @@ protected:
     void SetUp() override
     {
         room = PrepareMailRoom("sessions");
-        ChooseOstrimo();
+        ChooseOstrimoAsMailClient();
         TakeBoxes();
     }
     MailRoom room;
@@ -230,11 +207,11 @@ TEST_F(SessionCallers, AThousandLogonsAndLogoffsOnSeveralThreadsKeepNoHandleAndN
             EXPECT_TRUE(f.empty()) << f.size() << " logons or logoffs failed, the first with " << f.front();
     };
     onThreads(1); // what Wine sets up once per thread and per registry key
-    const size_t handlesBefore = SettledHandleCount();
-    const size_t heapBefore = SettledHeapBytes();
+    const size_t handlesBefore = Settled(CountOpenHandles);
+    const size_t heapBefore = Settled(ProcessHeapBytesInUse);
     onThreads(kRounds);
-    const size_t heapAfter = SettledHeapBytes();
-    EXPECT_LE(SettledHandleCount(), handlesBefore);
+    const size_t heapAfter = Settled(ProcessHeapBytesInUse);
+    EXPECT_LE(Settled(CountOpenHandles), handlesBefore);
     const size_t kHeapNoiseBytes = 1024;
     EXPECT_LE(heapAfter, heapBefore + kHeapNoiseBytes) << "grew by " << (heapAfter - heapBefore) << " bytes";
     ExpectNoBoxes("logons");
@@ -273,14 +250,14 @@ TEST_F(SessionCallers, TheDispatchersFreeAndOstrimosMeetOnTheSameBlocks)
     }
     // A thousand answers freed by the dispatcher keep no heap; then ostrimo frees one, once.
     char name[] = "Bea <bea@example.com>";
-    const size_t heapBefore = SettledHeapBytes();
+    const size_t heapBefore = Settled(ProcessHeapBytesInUse);
     for (int i = 0; i < 1000; ++i) {
         lpMapiRecipDesc answer = nullptr;
         ASSERT_EQ(resolve(0, 0, name, 0, 0, &answer), SUCCESS_SUCCESS);
         addresses.insert(answer);
         ASSERT_EQ(dispatcherFree(answer), SUCCESS_SUCCESS);
     }
-    const size_t heapAfter = SettledHeapBytes();
+    const size_t heapAfter = Settled(ProcessHeapBytesInUse);
     EXPECT_LE(heapAfter, heapBefore + 1024) << "grew by " << (heapAfter - heapBefore) << " bytes";
     lpMapiRecipDesc answer = nullptr;
     ASSERT_EQ(resolve(0, 0, name, 0, 0, &answer), SUCCESS_SUCCESS);

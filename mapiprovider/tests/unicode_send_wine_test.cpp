@@ -107,9 +107,7 @@ protected:
     // the copy the heap watch patches.
     static void SetUpTestSuite()
     {
-        const std::string key = RIG_MAIL_CLIENTS_KEY "\\Vantrel";
-        WriteValue(HKEY_LOCAL_MACHINE, key, "DllPath", REG_SZ, WithNul(BinDir() + "\\ostrimo.dll"));
-        WriteValue(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY, nullptr, REG_SZ, WithNul("Vantrel"));
+        ChooseOstrimoAsMailClient();
         mapi = LoadLibraryA("mapi32.dll");
     }
 

@@ -149,7 +149,7 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
     HandOffFile handOff(written);
     char** stagedPaths = nullptr;
     if (result == SUCCESS_SUCCESS)
-        result = StageAttachments(lpMessage, wideMessage, tempDir, &stagedPaths);
+        result = StageAttachments(lpMessage, wideMessage, tempDir, &page, &stagedPaths);
     if (result != SUCCESS_SUCCESS)
         return result;
     char* built = nullptr;

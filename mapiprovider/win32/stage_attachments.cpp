@@ -1,6 +1,5 @@
 #include "stage_attachments.h"
 
-#include "ansi_code_page.h"
 #include "failure_messages.h"
 #include "ostrimo_diagnostic.h"
 #include "path_capacity.h"
@@ -131,14 +130,11 @@ bool PrepareStagingFolder(StagingContext* context, const char* folder)
     return true;
 }
 
-// The attachment that stopped the staging, named as the caller gave it, with the platform's error:
-// a name that no numbered candidate could take has none of its own.
-void TraceStagingFailure(const StagingContext* context, uint32_t result, uint32_t failedIndex)
+// The attachment that stopped the staging, named as the caller gave it (by wideFile on the Unicode
+// road), with the platform's error: a name that no numbered candidate could take has none of its own.
+void TraceStagingFailure(const StagingContext* context, uint32_t result, const MapiFileDesc* file,
+                         const MapiFileDescW* wideFile)
 {
-    if (result == MAPI_E_INSUFFICIENT_MEMORY) {
-        TraceOstrimo("StageFiles", nullptr, ERROR_NOT_ENOUGH_MEMORY);
-        return;
-    }
     if (context->failedOn != nullptr) {
         TraceOstrimo(context->failedStep, context->failedOn, context->error);
         return;
@@ -148,27 +144,16 @@ void TraceStagingFailure(const StagingContext* context, uint32_t result, uint32_
     const DWORD error = context->failedStep != nullptr           ? context->error
                         : result == MAPI_E_ATTACHMENT_NOT_FOUND ? ERROR_FILE_NOT_FOUND
                                                                 : ERROR_FILE_EXISTS;
-    if (context->wide != nullptr) {
-        const MapiFileDescW* files = context->wide->lpFiles;
-        const MapiFileDescW* file = files != nullptr ? &files[failedIndex] : nullptr;
-        const char16_t* name = file == nullptr                  ? nullptr
-                               : file->lpszPathName != nullptr ? file->lpszPathName
-                                                               : file->lpszFileName;
-        TraceOstrimoWide(step, reinterpret_cast<const wchar_t*>(name), error);
-    } else {
-        const MapiFileDesc* files = context->message->lpFiles;
-        const MapiFileDesc* file = files != nullptr ? &files[failedIndex] : nullptr;
-        const char* name = file == nullptr                  ? nullptr
-                           : file->lpszPathName != nullptr ? file->lpszPathName
-                                                           : file->lpszFileName;
-        TraceOstrimo(step, name, error);
-    }
+    if (context->wide != nullptr)
+        TraceOstrimoWide(step, reinterpret_cast<const wchar_t*>(AttachmentName(wideFile)), error);
+    else
+        TraceOstrimo(step, AttachmentName(file), error);
 }
 
 } // namespace
 
 uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, const char* tempDir,
-                          char*** stagedPaths)
+                          const CodePage* page, char*** stagedPaths)
 {
     StagingContext context = {message, wide, nullptr, nullptr, ERROR_SUCCESS};
     char folder[kPathCapacity];
@@ -177,29 +162,30 @@ uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, 
         NoteFailure(&context, "BuildStagingFolder", ERROR_FILENAME_EXCED_RANGE, tempDir);
     usable = usable && PrepareStagingFolder(&context, folder);
 
-    LeadByteTable leadBytes;
-    CodePage page;
-    LoadAnsiCodePage(&page, &leadBytes);
     SuperscriptSpellings superscripts;
-    SpellSuperscripts(&page, &superscripts);
+    SpellSuperscripts(page, &superscripts);
     StagingOps ops = {&context, SourceReadable, TryCopyFile, RemoveCopy};
     if (wide != nullptr)
         ops = {&context, SourceReadableW, TryCopyFileW, RemoveCopy};
     uint32_t failedIndex = 0;
-    uint32_t result = StageFiles(message, usable ? folder : nullptr, &leadBytes, &ops, stagedPaths, &failedIndex,
-                                 &superscripts);
-    if (result != SUCCESS_SUCCESS)
-        TraceStagingFailure(&context, result, failedIndex);
-    const bool named = result == MAPI_E_ATTACHMENT_NOT_FOUND || result == MAPI_E_ATTACHMENT_WRITE_FAILURE;
-    if (named && wide != nullptr) {
-        const MapiFileDescW* file = wide->lpFiles != nullptr ? &wide->lpFiles[failedIndex] : nullptr;
+    uint32_t result = StageFiles(message, usable ? folder : nullptr, page->leadBytes, &ops, stagedPaths,
+                                 &failedIndex, &superscripts);
+    if (result == SUCCESS_SUCCESS)
+        return result;
+    if (result == MAPI_E_INSUFFICIENT_MEMORY) {
+        TraceOstrimo("StageFiles", nullptr, ERROR_NOT_ENOUGH_MEMORY);
+        return result;
+    }
+    const MapiFileDesc* file = message->lpFiles != nullptr ? &message->lpFiles[failedIndex] : nullptr;
+    const MapiFileDescW* wideFile = wide != nullptr && wide->lpFiles != nullptr ? &wide->lpFiles[failedIndex] : nullptr;
+    TraceStagingFailure(&context, result, file, wideFile);
+    if (wide != nullptr) {
         char16_t text[512];
-        FormatAttachmentMessage(result, file, text, sizeof text / sizeof text[0]);
+        FormatAttachmentMessage(result, wideFile, text, sizeof text / sizeof text[0]);
         ShowOstrimoMessageW(text);
-    } else if (named) {
-        const MapiFileDesc* file = message->lpFiles != nullptr ? &message->lpFiles[failedIndex] : nullptr;
+    } else {
         char text[512];
-        FormatAttachmentMessage(result, file, &leadBytes, text, sizeof text);
+        FormatAttachmentMessage(result, file, page->leadBytes, text, sizeof text);
         ShowOstrimoMessage(text);
     }
     return result;

@@ -2,6 +2,7 @@
 // process; the fail-if-exists copy keeps concurrent sends apart. A send that cannot stage every
 // attachment stops, so that Corvenu is never handed a message short of one.
 #pragma once
+#include "code_page.h"
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"
 
@@ -14,5 +15,6 @@
 // MAPI_E_INSUFFICIENT_MEMORY, with the copies of this call removed.
 // wide, when not null, is the Unicode message that message was narrowed from: each source is then
 // opened and copied by its Unicode path, and a message names the attachment as wide gives it.
+// page is the ANSI code page that message's texts are in.
 uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, const char* tempDir,
-                          char*** stagedPaths);
+                          const CodePage* page, char*** stagedPaths);

@@ -19,7 +19,6 @@ const size_t kTempFileFolderLimit = MAX_PATH - 14;
 
 struct FileSink {
     HANDLE file;
-    bool diskFull;
     DWORD error;
 };
 
@@ -29,11 +28,9 @@ bool WritePiece(void* context, const char* bytes, size_t count)
     DWORD written = 0;
     if (!WriteFile(sink->file, bytes, static_cast<DWORD>(count), &written, nullptr)) {
         sink->error = GetLastError();
-        sink->diskFull = sink->error == ERROR_DISK_FULL || sink->error == ERROR_HANDLE_DISK_FULL;
         return false;
     }
     if (written != count) {
-        sink->diskFull = true;
         sink->error = ERROR_HANDLE_DISK_FULL;
         return false;
     }
@@ -56,12 +53,9 @@ uint32_t WriteHandOffFile(const MapiMessage* message, const char* tempDir, char*
     uint32_t result = SUCCESS_SUCCESS;
     const char* failure = nullptr;
     // With the unique number 0 the platform picks a free name and creates the file empty.
-    if (static_cast<size_t>(lstrlenA(tempDir)) >= kTempFileFolderLimit) {
-        TraceOstrimo("GetTempFileNameA", tempDir, ERROR_FILENAME_EXCED_RANGE);
-        result = MAPI_E_FAILURE;
-        failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
-    } else if (GetTempFileNameA(tempDir, "vtr", 0, name) == 0) {
-        TraceOstrimo("GetTempFileNameA", tempDir, GetLastError());
+    const bool tooLong = static_cast<size_t>(lstrlenA(tempDir)) >= kTempFileFolderLimit;
+    if (tooLong || GetTempFileNameA(tempDir, "vtr", 0, name) == 0) {
+        TraceOstrimo("GetTempFileNameA", tempDir, tooLong ? ERROR_FILENAME_EXCED_RANGE : GetLastError());
         result = MAPI_E_FAILURE;
         failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
     } else {
@@ -71,10 +65,11 @@ uint32_t WriteHandOffFile(const MapiMessage* message, const char* tempDir, char*
             result = MAPI_E_FAILURE;
             failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
         } else {
-            FileSink sink = {file, false, ERROR_SUCCESS};
+            FileSink sink = {file, ERROR_SUCCESS};
             if (!EmitHandOffPieces(message, WritePiece, &sink)) {
                 TraceOstrimo("WriteFile", name, sink.error);
-                result = sink.diskFull ? MAPI_E_DISK_FULL : MAPI_E_FAILURE;
+                const bool diskFull = sink.error == ERROR_DISK_FULL || sink.error == ERROR_HANDLE_DISK_FULL;
+                result = diskFull ? MAPI_E_DISK_FULL : MAPI_E_FAILURE;
                 failure = OSTRIMO_HAND_OFF_WRITE_TEXT;
             }
             (void)CloseHandle(file);
