@@ -10,11 +10,7 @@ namespace {
 
 std::string Reduced(const char* fileName, const char* pathName, bool cp932 = false)
 {
-    LeadByteTable lead;
-    if (cp932)
-        FillCodePage932LeadBytes(&lead);
-    else
-        FillSingleByteLeadBytes(&lead);
+    const LeadByteTable lead = LeadBytesOf(cp932);
     char buffer[260];
     EXPECT_TRUE(ReduceToSafeFileName(fileName, pathName, &lead, buffer, sizeof buffer));
     return buffer;
