@@ -57,7 +57,7 @@ size_t DecodeFromTable(void* context, const char* bytes, size_t byteCount, char1
 
 CodePage TablePage(const Page* page)
 {
-    return CodePage{const_cast<Page*>(page), EncodeFromTable, DecodeFromTable, nullptr};
+    return CodePage{const_cast<Page*>(page), EncodeFromTable, DecodeFromTable, nullptr, nullptr};
 }
 
 std::string Converted(const std::u16string& text, const Page* page)
@@ -140,7 +140,7 @@ TEST(AnsiLinkText, ASpellingThatCannotBeTrustedIsNotTaken)
     };
     typedef size_t (*Encoder)(void*, const char16_t*, size_t, char*, size_t);
     for (Encoder encode : {static_cast<Encoder>(tooLong), static_cast<Encoder>(withZero)}) {
-        const CodePage page = {nullptr, encode, readsBack, nullptr};
+        const CodePage page = {nullptr, encode, readsBack, nullptr, nullptr};
         char* link = AnsiLinkText(u"\u00E9", &page);
         ASSERT_NE(link, nullptr);
         EXPECT_STREQ(link, "%C3%A9");
