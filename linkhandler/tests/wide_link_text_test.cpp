@@ -1,5 +1,6 @@
 #include "heap_bytes.h"
 #include "test_allocator.h"
+#include "text_buffer.h"
 #include "wide_link_text.h"
 
 #include <gtest/gtest.h>
@@ -72,10 +73,13 @@ std::string Converted(const std::u16string& text, const Page* page)
 
 std::string Hex(const std::string& bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
     std::string hex;
-    for (unsigned char c : bytes)
-        hex += std::string(1, digits[c >> 4]) + digits[c & 15] + " ";
+    for (unsigned char c : bytes) {
+        char digits[3];
+        size_t used = 0;
+        (void)AppendHex(digits, sizeof digits, &used, c, 2); // two digits and a NUL always fit
+        hex += std::string(digits, used) + " ";
+    }
     return hex;
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Copies lpFiles[attachment]; target (kPathCapacity bytes) receives the copy's path. The code for
-// the send when it cannot.
+// Copies lpFiles[attachment]; target (kPathCapacity bytes) receives the copy's path. When the copy
+// cannot be made, the result is the one the send returns.
 uint32_t StageOne(const MapiMessage* message, uint32_t attachment, const char* stagingFolder,
                   const LeadByteTable* leadBytes, const SuperscriptSpellings* superscripts, const StagingOps* ops,
                   char* target)

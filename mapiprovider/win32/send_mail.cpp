@@ -79,9 +79,9 @@ bool GetExactTempDir(const CodePage* page, char* tempDir)
     return false;
 }
 
-// Blocks from AllocBytes, and the hand-off file with its path: each goes on every way out, when
-// Corvenu has ended or will never be started to read it. Deleters without state, so that no
-// function's address is stored in the image.
+// Owners of the blocks from AllocBytes and of the hand-off file with its path. On every way out,
+// once Corvenu has ended or when it will never be started, each block is freed and the file is
+// removed. The deleters hold no state, so that no function's address is stored in the image.
 struct FreeBlock {
     void operator()(char* block) const { FreeBytes(block); }
 };
@@ -178,7 +178,7 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
                                                              lpMessage->nFileCount, &line, &leadBytes);
     Bytes commandLine(line);
     // With a line, Corvenu is handed the copies and the line holds their paths. Without one, Corvenu
-    // will never see the copies, so they go before the message is shown.
+    // will never see the copies, so they are removed before the box is shown.
     if (lineOutcome == SendLineOutcome::Built)
         LeaveCopiesForCorvenu(&stagedCopies);
     else

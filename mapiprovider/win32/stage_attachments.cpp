@@ -46,7 +46,7 @@ bool Opened(void* context, const char* step, HANDLE file)
 }
 
 // The copy is made fail-if-exists: a file of that name, another send's copy say, is never
-// overwritten, and only a taken name sends the renaming on to the next one.
+// overwritten. Only a taken name moves the renaming on to the next candidate.
 CopyAttempt CopyOutcome(void* context, const char* step, BOOL copied)
 {
     if (copied)
@@ -134,7 +134,8 @@ bool PrepareStagingFolder(MessageBeingStaged* context, const char* folder)
 }
 
 // The attachment that stopped the staging, named as the caller gave it (by wideFile on the Unicode
-// road), with the platform's error: a name that no numbered candidate could take has none of its own.
+// road), with the platform's error. A name that no numbered candidate could take failed no platform
+// call, so its error is chosen here.
 void TraceStagingFailure(const MessageBeingStaged* context, uint32_t result, const MapiFileDesc* file,
                          const MapiFileDescW* wideFile)
 {
@@ -188,7 +189,8 @@ uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, 
     uint32_t result = StageFiles(message, usable ? folder : nullptr, page->leadBytes, &ops, &stagedPaths,
                                  &failedIndex, &superscripts);
     if (result == SUCCESS_SUCCESS) {
-        *stagedCopies = StagedCopies(stagedPaths, RemoveStagedCopies{message->nFileCount});
+        stagedCopies->get_deleter().count = message->nFileCount;
+        stagedCopies->reset(stagedPaths);
         return result;
     }
     if (result == MAPI_E_INSUFFICIENT_MEMORY) {
