@@ -33,8 +33,8 @@ namespace {
 const DWORD kHandOffGraceMs = 1000;
 const DWORD kInputIdleMs = 10000;
 
-// False when Corvenu could not be started. A failed start shows its message and keeps the same pause
-// as an ended Corvenu, and does nothing more.
+// False when Corvenu could not be started. A failed start shows its box and keeps the same pause as
+// an ended Corvenu, and does nothing more.
 bool RunCorvenu(const char* executable, char* commandLine)
 {
     const HANDLE process = StartClientProcess(executable, commandLine);
