@@ -5,10 +5,10 @@
 
 #include <stdint.h>
 
-FreeNameOutcome CopyUnderFreeName(const char* source, char* target, const LeadByteTable* leadBytes, TryCopy tryCopy,
-                                  void* context)
+FreeNameOutcome CopyUnderFreeName(uint32_t attachment, const char* source, char* target, const LeadByteTable* leadBytes,
+                                  TryCopy tryCopy, void* context)
 {
-    CopyAttempt attempt = tryCopy(context, source, target);
+    CopyAttempt attempt = tryCopy(context, attachment, source, target);
     if (attempt != CopyAttempt::NameTaken)
         return attempt == CopyAttempt::Copied ? FreeNameOutcome::Copied : FreeNameOutcome::Failed;
 
@@ -20,7 +20,7 @@ FreeNameOutcome CopyUnderFreeName(const char* source, char* target, const LeadBy
         // The counter's digits only grow, so the first candidate that does not fit ends the search.
         if (!BuildNumberedName(&pieces, counter, target, kPathCapacity))
             return FreeNameOutcome::NoFreeName;
-        attempt = tryCopy(context, source, target);
+        attempt = tryCopy(context, attachment, source, target);
         if (attempt != CopyAttempt::NameTaken)
             return attempt == CopyAttempt::Copied ? FreeNameOutcome::Copied : FreeNameOutcome::Failed;
         if (counter == INT32_MAX)

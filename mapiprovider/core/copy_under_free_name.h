@@ -5,12 +5,16 @@
 #include "lead_bytes.h"
 #include "path_capacity.h"
 
+#include <stdint.h>
+
 enum class CopyAttempt {
     Copied,
     NameTaken, // a file of the target name exists; only this goes on to the next name
     Failed,    // any other reason: the next name would fail the same way
 };
-typedef CopyAttempt (*TryCopy)(void* context, const char* source, const char* target);
+// attachment is the index of the attachment in its message, handed on untouched, so that the copy
+// takes its own records of that attachment from it instead of searching for source.
+typedef CopyAttempt (*TryCopy)(void* context, uint32_t attachment, const char* source, const char* target);
 
 enum class FreeNameOutcome {
     Copied,
@@ -20,5 +24,5 @@ enum class FreeNameOutcome {
 
 // target, a buffer of kPathCapacity bytes, holds the first name to try; on Copied it holds the name
 // of the copy made. Candidates are formed from the first name, the counter from 0 on.
-FreeNameOutcome CopyUnderFreeName(const char* source, char* target, const LeadByteTable* leadBytes, TryCopy tryCopy,
-                                  void* context);
+FreeNameOutcome CopyUnderFreeName(uint32_t attachment, const char* source, char* target, const LeadByteTable* leadBytes,
+                                  TryCopy tryCopy, void* context);

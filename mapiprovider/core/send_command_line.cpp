@@ -32,9 +32,9 @@ size_t TextUnits(const char* text, const LeadByteTable* leadBytes)
 } // namespace
 
 SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                                     uint32_t stagedCount, char** built, const LeadByteTable* leadBytes)
+                                     uint32_t stagedCount, char** commandLine, const LeadByteTable* leadBytes)
 {
-    *built = nullptr;
+    *commandLine = nullptr;
     size_t capacity = 1; // the NUL
     bool fits = GrowSize(&capacity, strlen(installFolder)) && GrowSize(&capacity, kExecutableSuffixLength) &&
                 (handOffPath != nullptr ? GrowSize(&capacity, 1 + kFileOptionLength + 2) &&
@@ -72,6 +72,6 @@ SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* hand
         FreeBytes(line);
         return SendLineOutcome::NoMemory;
     }
-    *built = line;
+    *commandLine = line;
     return SendLineOutcome::Built;
 }

@@ -16,10 +16,10 @@ bool OpenSession(SessionTable* table, uintptr_t* handle)
         if (table->live[slot] != 0)
             continue;
         table->serial = (table->serial + 1) & (UINTPTR_MAX >> kSlotBits);
-        const uintptr_t made = table->serial << kSlotBits | (slot + 1);
-        table->live[slot] = made;
+        const uintptr_t session = table->serial << kSlotBits | (slot + 1);
+        table->live[slot] = session;
         table->nextSlot = (slot + 1) % kMaxSessions;
-        *handle = made;
+        *handle = session;
         return true;
     }
     return false;
