@@ -43,9 +43,10 @@ foreach(arch x86 x64)
               -DARCH=${arch} -DVERSION=${version} -DWXS=${wxs} -DSQL=${sql_file}
               -DVANTREL_EXE=${SHIPPED_VANTREL_EXE} -DOSTRIMO_DLL=${SHIPPED_OSTRIMO_DLL}
               -DOSTRIMO64_DLL=${SHIPPED_OSTRIMO64_DLL} -DACTIONS_DLL=${SHIPPED_ACTIONS_DLL}
-              -DUSER_GUIDE=${user_guide} -DASSOCIATIONS=${associations} ${signing} -DOUTPUT=${package}
-              -P ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake
+              -DUSER_GUIDE=${user_guide} -DASSOCIATIONS=${associations} -DLICENSE=${license} -DICON=${setup_icon}
+              ${signing} -DOUTPUT=${package} -P ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake
       DEPENDS ${wxs} ${sql_file} ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake ${user_guide} ${associations}
+              ${license} ${setup_icon}
               ${shipped_files} ${sign_inputs}
       COMMENT "Building the Windows Installer package Vantrel-${version}-${arch}.msi"
       VERBATIM)
