@@ -60,7 +60,7 @@ add_test(NAME msi_tables
          COMMAND ${CMAKE_COMMAND} -DMSIINFO=${MSIINFO_EXECUTABLE} -DTABLE=${mail_client_table}
                  "-DPACKAGES=${MSI_PACKAGES}" -DVANTREL_EXE=$<TARGET_FILE:Vantrel> -DOSTRIMO_DLL=$<TARGET_FILE:ostrimo>
                  -DOSTRIMO64_DLL=${OSTRIMO64_DLL} -DACTIONS_DLL=${SHIPPED_ACTIONS_DLL} -DUSER_GUIDE=${user_guide}
-                 -DASSOCIATIONS=${associations} -DVERSION=${RELEASE_VERSION}
+                 -DASSOCIATIONS=${associations} -DLICENSE=${license} -DICON=${setup_icon} -DVERSION=${RELEASE_VERSION}
                  -P ${CMAKE_CURRENT_LIST_DIR}/tests/msi_tables.cmake)
 
 # One program, as the setup's test: the x86 package in a 32-bit prefix, the x64 package in a WoW64 one.

@@ -555,6 +555,26 @@ SectionEnd
   ${EndIf}
 !macroend
 
+; What a default will be after the uninstall: in $R8 the default now ("-": none), in $R7 the value
+; under APP_KEY that names what it replaced; gives $R6, the client ("" for none).
+Function un.DefaultAfter
+  StrCpy $R6 $R8
+  ${If} $R8 == "-"
+    StrCpy $R6 ""
+  ${ElseIf} $R8 == "Vantrel"
+    !insertmacro NativeRegView
+    ReadRegStr $R6 HKLM "${APP_KEY}" $R7
+    SetRegView default
+    ${If} $R6 != ""
+      ClearErrors
+      EnumRegKey $R5 HKLM "${MAIL_CLIENTS_KEY}\$R6" 0
+      ${If} ${Errors}
+        StrCpy $R6 ""
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
 Function un.onInit
   !insertmacro ReadDefaultOrDash HKLM "${MAIL_CLIENTS_KEY}" $UnMachineDefault
   StrCpy $UnMachineDefault64 "-"
@@ -564,26 +584,27 @@ Function un.onInit
     SetRegView default
   ${EndIf}
   !insertmacro ReadDefaultOrDash HKCU "${USER_MAIL_CLIENTS_KEY}" $UnUserDefault
-  ; The program that programs' send by mail reaches: the user's own choice first, as the dispatcher.
+  ; What programs' send by mail reaches before and after: the user's own choice first, then the
+  ; machine's, as the dispatcher asks.
+  StrCpy $R8 $UnUserDefault
+  StrCpy $R7 "${PREVIOUS_USER_DEFAULT}"
+  Call un.DefaultAfter
   StrCpy $0 $UnUserDefault
-  StrCpy $1 "${PREVIOUS_USER_DEFAULT}"
+  StrCpy $1 $R6
+  StrCpy $R8 $UnMachineDefault
+  StrCpy $R7 "${PREVIOUS_MACHINE_DEFAULT}"
+  Call un.DefaultAfter
   ${If} $0 == "-"
     StrCpy $0 $UnMachineDefault
-    StrCpy $1 "${PREVIOUS_MACHINE_DEFAULT}"
+  ${EndIf}
+  ${If} $1 == ""
+    StrCpy $1 $R6
   ${EndIf}
   ${If} $0 == "Vantrel"
-    !insertmacro NativeRegView
-    ReadRegStr $2 HKLM "${APP_KEY}" $1
-    SetRegView default
-    ClearErrors
-    ${If} $2 != ""
-      EnumRegKey $3 HKLM "${MAIL_CLIENTS_KEY}\$2" 0
-    ${EndIf}
-    ${If} $2 == ""
-    ${OrIf} ${Errors}
+    ${If} $1 == ""
       StrCpy $UnDefaultMailText "Vantrel is the default mail program, and none is there to take its place: choose your mail program again afterwards."
     ${Else}
-      StrCpy $UnDefaultMailText "Vantrel is the default mail program: $\"$2$\", the default before it, becomes the default again."
+      StrCpy $UnDefaultMailText "Vantrel is the default mail program: $\"$1$\", the default before it, becomes the default again."
     ${EndIf}
   ${ElseIf} $0 == "-"
     StrCpy $UnDefaultMailText "There is no default mail program, and the uninstall sets none."

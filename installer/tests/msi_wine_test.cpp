@@ -173,7 +173,9 @@ void ResetDefaults()
 void ExpectInstalledFiles()
 {
     std::string dir = DefaultInstallDir();
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml", "Vantrel.exe"}));
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"LICENSE.txt", "USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml",
+                                                      "Vantrel.exe"}));
+    ExpectStartMenuEntries(dir);
     // The associations file names what the package registers.
     std::string xml = ReadWholeFile(dir + "\\Vantrel-DefaultAppAssociations.xml");
     EXPECT_NE(xml.find("ProgId=\"" + Text(HKEY_LOCAL_MACHINE, kCapabilities + "\\UrlAssociations", "mailto", NativeView()) + "\""),
@@ -187,6 +189,7 @@ void ExpectNoFiles()
 {
     EXPECT_FALSE(FileExists(DefaultInstallDir())) << Join(ListDir(DefaultInstallDir()));
     ExpectNoSystemLibraries();
+    ExpectNoStartMenuEntries();
 }
 
 void ExpectCapabilities()

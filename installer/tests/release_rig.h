@@ -45,6 +45,10 @@ void ExpectBuildsBinaries(const std::string& installDir);
 // Neither library is left in the system folders.
 void ExpectNoSystemLibraries();
 
+// The Start menu's entries of an installation in installDir: the guide's, leading to the installed guide.
+void ExpectStartMenuEntries(const std::string& installDir);
+void ExpectNoStartMenuEntries();
+
 std::string Join(const std::vector<std::string>& items, const char* separator = ", ");
 
 // ---- Boxes --------------------------------------------------------------------------------------
