@@ -90,7 +90,7 @@ ShowUninstDetails show
 !define MUI_HEADERIMAGE_BITMAP "${HEADER_BITMAP}"
 !define MUI_HEADERIMAGE_UNBITMAP "${HEADER_BITMAP}"
 !define MUI_ABORTWARNING
-!define MUI_WELCOMEPAGE_TITLE "Vantrel ${VERSION}"
+!define MUI_WELCOMEPAGE_TITLE "Welcome to the setup of Vantrel ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "Vantrel hands mailto links and other programs' $\"send by mail$\" to Corvenu.$\r$\n$\r$\nInstall Corvenu first: Vantrel finds it through the record that Corvenu's own setup leaves.$\r$\n$\r$\nThe setup needs administrator rights. It puts Vantrel into a folder of its own and its two libraries into Windows' system folders.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_LICENSEPAGE_TEXT_TOP "Vantrel is free software under the MIT License."
@@ -98,13 +98,15 @@ ShowUninstDetails show
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
+; The progress page stays until Next, so that its list of steps can be read.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\USER-GUIDE.html"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Open the user guide"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 ; Ticked: Windows lets only the user choose the mailto handler, and this page takes them there.
 !define MUI_FINISHPAGE_RUN
-!define MUI_FINISHPAGE_RUN_TEXT "Choose Vantrel for mailto links in Windows' Default apps"
+!define MUI_FINISHPAGE_RUN_TEXT "Choose Vantrel for mailto links in Default apps"
 !define MUI_FINISHPAGE_RUN_FUNCTION OpenDefaultApps
 !insertmacro MUI_PAGE_FINISH
 ; The default of each list of mail clients before the uninstall, for the confirmation page and the
@@ -345,11 +347,8 @@ Section "Vantrel (required)" SecVantrel
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  ; GetSize leaves its own count in the status line.
-  SetDetailsPrint textonly
-  DetailPrint "Registering Vantrel with Windows"
-  SetDetailsPrint both
+  ; What this section installs, in KiB: FileFunc's GetSize would show its raw count in the status line.
+  SectionGetSize ${SecVantrel} $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
   !insertmacro NativeRegView

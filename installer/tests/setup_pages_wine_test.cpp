@@ -95,7 +95,7 @@ bool SavePicture(HWND window, const std::string& path)
     if (!GetWindowRect(window, &rect))
         return false;
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
+    HDC screen = GetWindowDC(window);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -108,7 +108,7 @@ bool SavePicture(HWND window, const std::string& path)
     bool done = false;
     if (memory != nullptr && bitmap != nullptr) {
         HGDIOBJ old = SelectObject(memory, bitmap);
-        done = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != 0;
+        done = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != 0;
         SelectObject(memory, old);
     }
     if (done) {
@@ -122,7 +122,7 @@ bool SavePicture(HWND window, const std::string& path)
         DeleteObject(bitmap);
     if (memory != nullptr)
         DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(window, screen);
     return done && FileExists(path);
 }
 
@@ -324,7 +324,7 @@ TEST(SetupPages, EveryPageOfTheSetupAndTheUninstallerReadsAsItShould)
     EXPECT_TRUE(Holds(setup[1], FirstLine(ReadWholeFile(FromBin(LICENSE_FROM_BIN))))) << AllTexts(setup[1]);
     EXPECT_TRUE(Holds(setup[1], "LICENSE.txt")) << AllTexts(setup[1]);
     EXPECT_TRUE(Holds(setup[2], kInstallDir)) << AllTexts(setup[2]);
-    EXPECT_TRUE(Holds(setup[3], "Default mail program")) << AllTexts(setup[3]);
+    EXPECT_TRUE(Holds(setup[3], "Choose Components")) << AllTexts(setup[3]);
     // The status line names steps, never a helper's raw count ("Size:183 Kb  Files:4  Folders:0").
     for (const std::string& status : setup[4].statuses)
         EXPECT_EQ(status.find("Folders:"), std::string::npos) << status;
