@@ -213,6 +213,27 @@ std::map<std::string, std::string> InstalledProducts()
     return products;
 }
 
+// What Installed apps shows of the package, as of the setup's entry: the folder, the description,
+// and the icon, which Windows Installer keeps in a file of its own.
+void ExpectInstalledAppsEntry()
+{
+    const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    std::map<std::string, std::string> products = InstalledProducts();
+    ASSERT_EQ(products.size(), 1u);
+    const std::string key = uninstall + products.begin()->first;
+    REGSAM view = 0;
+    for (REGSAM each : Views())
+        if (KeyExists(HKEY_LOCAL_MACHINE, key, each))
+            view = each;
+    std::string location = Text(HKEY_LOCAL_MACHINE, key, "InstallLocation", view);
+    if (!location.empty() && location.back() == '\\')
+        location.pop_back();
+    EXPECT_EQ(location, DefaultInstallDir());
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, key, "Comments", view), "Hands mailto links and programs' send-by-mail to Corvenu.");
+    std::string icon = Text(HKEY_LOCAL_MACHINE, key, "DisplayIcon", view);
+    EXPECT_TRUE(!icon.empty() && FileExists(icon)) << "DisplayIcon \"" << icon << "\"";
+}
+
 std::vector<std::string> InstalledVersions()
 {
     std::vector<std::string> versions;
@@ -272,6 +293,7 @@ TEST(MsiInstall, WritesWhatTheProgramsOwnRegistrationWritesAndUninstallsWithoutA
     ExpectDefaults(kOtherClient, "(none)", "without DEFAULTMAIL");
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
     EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
+    ExpectInstalledAppsEntry();
 
     // The program's own registration, run from the installed copy, over an entry deleted by hand.
     const ValueDump packaged = EntryDump(Views()[0], false);
