@@ -153,7 +153,7 @@ std::vector<BoxSeen> RunUninstaller(const std::string& dir, const std::string& s
         Sleep(50);
     EXPECT_FALSE(FileExists(dir)) << dir << " is still there, holding " << Join(ListDir(dir));
     EXPECT_TRUE(ProcessesNamed("Au_.exe").empty()) << "the uninstaller did not end";
-    ExpectNoStartMenuEntries();
+    ExpectNoStartMenuEntries(StartMenuPrograms());
     return TakeBoxes();
 }
 
@@ -177,7 +177,7 @@ void ExpectInstalledFiles(const std::string& dir)
     EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"LICENSE.txt", "USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml",
                                                       "Vantrel.exe", "uninstall.exe"}));
     ExpectBuildsBinaries(dir);
-    ExpectStartMenuEntries(dir);
+    ExpectStartMenuEntries(dir, StartMenuPrograms());
     // The program keeps its own version; the release has one of its own.
     EXPECT_EQ(FileVersion(dir + "\\Vantrel.exe"), VANTREL_VERSION);
     EXPECT_EQ(FileVersion(SetupPath()), RELEASE_VERSION);

@@ -175,7 +175,7 @@ void ExpectInstalledFiles()
     std::string dir = DefaultInstallDir();
     EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"LICENSE.txt", "USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml",
                                                       "Vantrel.exe"}));
-    ExpectStartMenuEntries(dir);
+    ExpectStartMenuEntries(dir, PackagesStartMenuPrograms());
     // The associations file names what the package registers.
     std::string xml = ReadWholeFile(dir + "\\Vantrel-DefaultAppAssociations.xml");
     EXPECT_NE(xml.find("ProgId=\"" + Text(HKEY_LOCAL_MACHINE, kCapabilities + "\\UrlAssociations", "mailto", NativeView()) + "\""),
@@ -189,7 +189,7 @@ void ExpectNoFiles()
 {
     EXPECT_FALSE(FileExists(DefaultInstallDir())) << Join(ListDir(DefaultInstallDir()));
     ExpectNoSystemLibraries();
-    ExpectNoStartMenuEntries();
+    ExpectNoStartMenuEntries(PackagesStartMenuPrograms());
 }
 
 void ExpectCapabilities()
@@ -230,8 +230,15 @@ void ExpectInstalledAppsEntry()
         location.pop_back();
     EXPECT_EQ(location, DefaultInstallDir());
     EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, key, "Comments", view), "Hands mailto links and programs' send-by-mail to Corvenu.");
-    std::string icon = Text(HKEY_LOCAL_MACHINE, key, "DisplayIcon", view);
-    EXPECT_TRUE(!icon.empty() && FileExists(icon)) << "DisplayIcon \"" << icon << "\"";
+    // The icon goes by the product's published ProductIcon, a copy of the package's Icon row.
+    const std::string published = "Software\\Classes\\Installer\\Products";
+    std::string icon = "(no product named Vantrel)";
+    for (REGSAM each : Views())
+        for (const std::string& product : SubkeyNames(HKEY_LOCAL_MACHINE, published, each))
+            if (Text(HKEY_LOCAL_MACHINE, published + "\\" + product, "ProductName", each) == "Vantrel")
+                icon = Text(HKEY_LOCAL_MACHINE, published + "\\" + product, "ProductIcon", each);
+    // An icon file of five images: 16, 24, 32, 48 and 256 pixels.
+    EXPECT_EQ(Hex(ReadWholeFile(icon).substr(0, 6)), Hex(std::string("\0\0\1\0\5\0", 6))) << "ProductIcon \"" << icon << "\"";
 }
 
 std::vector<std::string> InstalledVersions()

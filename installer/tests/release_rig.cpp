@@ -86,11 +86,10 @@ void ExpectNoSystemLibraries()
 
 namespace {
 
-// The all-users Start menu's programs, where both installers put their entries.
-std::string StartMenuPrograms()
+std::string ShellFolder(int csidl)
 {
     char folder[MAX_PATH] = "";
-    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_COMMON_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, folder), S_OK);
+    EXPECT_EQ(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder), S_OK);
     return folder;
 }
 
@@ -122,17 +121,29 @@ const char kGuideShortcut[] = "Vantrel user guide.lnk";
 
 } // namespace
 
-void ExpectStartMenuEntries(const std::string& installDir)
+std::string StartMenuPrograms()
 {
-    std::string shortcut = StartMenuPrograms() + "\\" + kGuideShortcut;
-    ASSERT_TRUE(FileExists(shortcut)) << shortcut << " is missing; the folder holds " << Join(ListDir(StartMenuPrograms()));
+    return ShellFolder(CSIDL_COMMON_PROGRAMS);
+}
+
+// Wine's Windows Installer takes ProgramMenuFolder from the installing user's folder whatever ALLUSERS
+// says (Windows takes the all-users one for a per-machine package, as the setup does).
+std::string PackagesStartMenuPrograms()
+{
+    return ShellFolder(CSIDL_PROGRAMS);
+}
+
+void ExpectStartMenuEntries(const std::string& installDir, const std::string& programs)
+{
+    std::string shortcut = programs + "\\" + kGuideShortcut;
+    ASSERT_TRUE(FileExists(shortcut)) << shortcut << " is missing; the folder holds " << Join(ListDir(programs));
     EXPECT_EQ(lstrcmpiA(ShortcutTarget(shortcut).c_str(), (installDir + "\\USER-GUIDE.html").c_str()), 0)
         << shortcut << " leads to \"" << ShortcutTarget(shortcut) << "\"";
 }
 
-void ExpectNoStartMenuEntries()
+void ExpectNoStartMenuEntries(const std::string& programs)
 {
-    EXPECT_FALSE(FileExists(StartMenuPrograms() + "\\" + kGuideShortcut));
+    EXPECT_FALSE(FileExists(programs + "\\" + kGuideShortcut));
 }
 
 std::string Join(const std::vector<std::string>& items, const char* separator)

@@ -295,7 +295,7 @@ void ExpectUninstalled()
         Sleep(50);
     EXPECT_FALSE(FileExists(kInstallDir)) << Join(ListDir(kInstallDir));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
-    ExpectNoStartMenuEntries();
+    ExpectNoStartMenuEntries(StartMenuPrograms());
 }
 
 std::string FirstLine(const std::string& text)
@@ -334,7 +334,7 @@ TEST(SetupPages, EveryPageOfTheSetupAndTheUninstallerReadsAsItShould)
     for (const PageSeen& page : setup)
         EXPECT_EQ(AllTexts(page).find("Nullsoft"), std::string::npos) << AllTexts(page);
     EXPECT_TRUE(FileExists(kInstallDir + "\\LICENSE.txt"));
-    ExpectStartMenuEntries(kInstallDir);
+    ExpectStartMenuEntries(kInstallDir, StartMenuPrograms());
 
     std::vector<PageSeen> uninstall = WalkPages("\"" + kInstallDir + "\\uninstall.exe\"", pictures, "uninstall");
     ASSERT_EQ(uninstall.size(), 2u) << "confirmation, progress";
