@@ -88,14 +88,45 @@ std::string Png(int width, int height, const std::string& rgb)
     return png;
 }
 
-// The window as it stands on the screen.
+// The window as it stands on the screen, read through its own DC. Under Wine such a read can come
+// back blank (all black) while the window is being drawn, and the screen's can lag behind by a page:
+// the picture counts once it is not blank and a second read, of the window or of the screen, agrees.
+bool ReadPicture(HWND window, bool fromScreen, int* width, int* height, std::string* rgb);
+
+bool Blank(const std::string& rgb)
+{
+    size_t black = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        black += rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 0;
+    return black * 2 >= rgb.size() / 3;
+}
+
 bool SavePicture(HWND window, const std::string& path)
+{
+    std::string last, rgb, screen;
+    int width = 0, height = 0;
+    for (int attempt = 0; attempt < 100; ++attempt, Sleep(100)) {
+        if (!ReadPicture(window, false, &width, &height, &rgb))
+            return false;
+        if (Blank(rgb))
+            continue;
+        if (rgb != last && (!ReadPicture(window, true, &width, &height, &screen) || screen != rgb)) {
+            last = rgb;
+            continue;
+        }
+        WriteWholeFile(path, Png(width, height, rgb));
+        return FileExists(path);
+    }
+    return false;
+}
+
+bool ReadPicture(HWND window, bool fromScreen, int* widthOut, int* heightOut, std::string* rgbOut)
 {
     RECT rect = {};
     if (!GetWindowRect(window, &rect))
         return false;
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HDC screen = GetWindowDC(window);
+    HDC screen = fromScreen ? GetDC(nullptr) : GetWindowDC(window);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -108,7 +139,8 @@ bool SavePicture(HWND window, const std::string& path)
     bool done = false;
     if (memory != nullptr && bitmap != nullptr) {
         HGDIOBJ old = SelectObject(memory, bitmap);
-        done = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != 0;
+        done = BitBlt(memory, 0, 0, width, height, screen, fromScreen ? rect.left : 0, fromScreen ? rect.top : 0,
+                      SRCCOPY) != 0;
         SelectObject(memory, old);
     }
     if (done) {
@@ -116,14 +148,16 @@ bool SavePicture(HWND window, const std::string& path)
         const unsigned char* p = static_cast<const unsigned char*>(bits);
         for (int i = 0; i < width * height; ++i, p += 4)
             rgb += std::string{static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0])};
-        WriteWholeFile(path, Png(width, height, rgb));
+        *widthOut = width;
+        *heightOut = height;
+        rgbOut->swap(rgb);
     }
     if (bitmap != nullptr)
         DeleteObject(bitmap);
     if (memory != nullptr)
         DeleteDC(memory);
-    ReleaseDC(window, screen);
-    return done && FileExists(path);
+    ReleaseDC(fromScreen ? nullptr : window, screen);
+    return done;
 }
 
 // ---- Reading the wizard ----------------------------------------------------------------------------
