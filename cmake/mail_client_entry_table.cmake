@@ -145,6 +145,7 @@ ${value_lines}};
 // Key indexes in the order removed.
 inline constexpr unsigned char kMailClientEntryDeletionOrder[MAIL_CLIENT_ENTRY_KEY_COUNT] = {${deletion}};
 " @ONLY)
+  # Its rows' shape is common/core's mail_client_entry.h.
   add_library(mail_client_entry_table INTERFACE)
-  target_include_directories(mail_client_entry_table INTERFACE ${folder})
+  target_include_directories(mail_client_entry_table INTERFACE ${folder} ${PROJECT_SOURCE_DIR}/common/core)
 endfunction()
