@@ -7,6 +7,7 @@
 #define FIX_INSTALL_CORVENU "install Corvenu, or run its setup again to repair it: Vantrel hands all mail to Corvenu"
 #define FIX_REPAIR_CORVENU "run Corvenu's setup again to repair it"
 #define FIX_RUN_SETUP_AGAIN "run the Vantrel setup again"
+#define FIX_REPAIR_PROGRAM "run the Vantrel setup again: it also repairs a program folder that was deleted by hand"
 #define FIX_MAKE_DEFAULT "VantrelCheck --make-default"
 #define FIX_DEFAULT_APPS "VantrelCheck --default-apps"
 #define FIX_SYSTEM_FILES "run sfc /scannow in a command prompt opened as an administrator"

@@ -113,13 +113,13 @@ void JudgeProgram(CheckReport* report, const char* program, bool exists, bool ve
 {
     if (program == nullptr)
         Add(report, "program", CheckStatus::Fail, {"no mailto command of Vantrel's names a program"},
-            FIX_RUN_SETUP_AGAIN);
+            FIX_REPAIR_PROGRAM);
     else if (!exists)
         Add(report, "program", CheckStatus::Fail, {"the mailto command names ", program, ", which does not exist"},
-            FIX_RUN_SETUP_AGAIN);
+            FIX_REPAIR_PROGRAM);
     else if (!versionSaysVantrel)
         Add(report, "program", CheckStatus::Fail,
-            {"the mailto command names ", program, ", whose version block is not Vantrel's"}, FIX_RUN_SETUP_AGAIN);
+            {"the mailto command names ", program, ", whose version block is not Vantrel's"}, FIX_REPAIR_PROGRAM);
     else
         Add(report, "program", CheckStatus::Ok, {"the mailto command names ", program}, nullptr);
 }

@@ -7,6 +7,7 @@
 #include "release_rig.h"
 
 #include <gtest/gtest.h>
+#include <wincrypt.h>
 
 #include <functional>
 
@@ -37,6 +38,25 @@ void CopyIntoNativeSystemFolder(const std::string& source)
     const BOOL copied = CopyFileA(source.c_str(), (SystemFolder() + "\\ostrimo.dll").c_str(), FALSE);
     Wow64RevertWow64FsRedirection(redirection);
     ASSERT_TRUE(copied) << source;
+}
+
+// The signed copies in place of the build's own, their certificate trusted as a root, as a
+// signed release on a machine that trusts its signer.
+void InstallSignedCopies()
+{
+    const std::string signedDir = FromBin(SIGNED_FROM_BIN);
+    CopyInto(signedDir + "\\Vantrel.exe", DefaultInstallDir() + "\\Vantrel.exe");
+    CopyInto(signedDir + "\\ostrimo.dll", SystemFolder() + "\\ostrimo.dll");
+    if (OnWow64())
+        CopyIntoNativeSystemFolder(signedDir + "\\64-ostrimo.dll");
+    const std::string der = ReadWholeFile(signedDir + "\\cert.der");
+    ASSERT_FALSE(der.empty());
+    const HCERTSTORE root = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, "Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+                                                 static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING,
+                                                 nullptr));
+    CertCloseStore(root, 0);
 }
 
 struct Output {
@@ -339,6 +359,8 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
 {
     const std::string dir = DefaultInstallDir();
     const std::string fixSetup = "run the Vantrel setup again";
+    const std::string fixProgram =
+        "run the Vantrel setup again: it also repairs a program folder that was deleted by hand";
     const std::string fixDefault = "VantrelCheck --make-default";
     struct Row {
         const char* what;
@@ -368,7 +390,7 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
          },
          "entry.32", "FAIL", fixSetup, 1},
         {"the program deleted by hand", false, [dir] { DeleteFileA((dir + "\\Vantrel.exe").c_str()); }, "program",
-         "FAIL", fixSetup, 1},
+         "FAIL", fixProgram, 1},
         {"the 32-bit DllPath naming the 64-bit library", true,
          [] {
              CopyInto(FromBin(OSTRIMO64_FROM_BIN), "C:\\rig\\ostrimo64.dll");
@@ -383,6 +405,14 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
                         KEY_WOW64_64KEY);
          },
          "library.64", "FAIL", fixSetup, 1},
+        {"the command naming another program", false,
+         [dir] { CopyInto(BinDir() + "\\corvenu_standin.exe", dir + "\\Vantrel.exe"); }, "program", "FAIL",
+         fixProgram, 1},
+        {"the 32-bit DllPath naming a library that is not ostrimo", false,
+         [dir] {
+             WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", REG_SZ, WithNul(dir + "\\Vantrel.exe"), Views()[0]);
+         },
+         "library.32", "FAIL", fixSetup, 1},
         {"the 32-bit DllPath naming a missing file", false,
          [] {
              WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", REG_SZ, WithNul("C:\\rig\\gone\\ostrimo.dll"),
@@ -420,6 +450,16 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
         {"no mailto choice", false, [] { DeleteTree(HKEY_CURRENT_USER, kUserChoice); }, "mailto.choice", "WARN",
          "VantrelCheck --default-apps", 0},
         {"unsigned", false, [] {}, "signature", "WARN", "install a signed release of Vantrel", 0},
+        {"a signed release", false, [] { InstallSignedCopies(); }, "signature", "OK", "", 0},
+        {"a signed program changed after signing", false,
+         [dir] {
+             InstallSignedCopies();
+             // A byte of the DOS stub's text: the file still runs and reads as Vantrel, but its digest differs.
+             std::string program = ReadWholeFile(dir + "\\Vantrel.exe");
+             program[0x4E] ^= 0x20;
+             WriteWholeFile(dir + "\\Vantrel.exe", program);
+         },
+         "signature", "FAIL", "install a signed release of Vantrel", 1},
     };
     for (const Row& row : rows) {
         if (row.only64 && !OnWow64())

@@ -9,7 +9,6 @@
 #include "mail_client_entry_table.h"
 #include "run_checks.h"
 
-#include <shellapi.h>
 #include <string.h>
 
 namespace {
@@ -57,20 +56,30 @@ void WaitIfOwnConsole()
 
 // Windows' own page for choosing defaults, at Vantrel where Windows can point at one application;
 // the setup's finish page opens it the same way.
+// The shell is loaded only here: as an import it would cost every check its start-up.
 bool OpenDefaultApps()
 {
+    typedef HINSTANCE(WINAPI * Execute)(HWND, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int);
+    const HMODULE shell = LoadLibraryW(L"shell32.dll");
+    const Execute execute =
+        shell != nullptr ? reinterpret_cast<Execute>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteW")))
+                         : nullptr;
+    bool opened = false;
     const wchar_t* const pages[] = {L"ms-settings:defaultapps?registeredAppMachine=Vantrel", L"ms-settings:defaultapps"};
     for (const wchar_t* page : pages) {
-        if (reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", page, nullptr, nullptr, SW_SHOWNORMAL)) > 32)
-            return true;
+        if (execute != nullptr && !opened)
+            opened = reinterpret_cast<INT_PTR>(execute(nullptr, L"open", page, nullptr, nullptr, SW_SHOWNORMAL)) > 32;
     }
     wchar_t control[MAX_PATH + 16];
     const UINT length = GetSystemDirectoryW(control, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    wcscpy(control + length, L"\\control.exe");
-    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", control, L"/name Microsoft.DefaultPrograms",
+    if (execute != nullptr && !opened && length > 0 && length < MAX_PATH) {
+        wcscpy(control + length, L"\\control.exe");
+        opened = reinterpret_cast<INT_PTR>(execute(nullptr, L"open", control, L"/name Microsoft.DefaultPrograms",
                                                    nullptr, SW_SHOWNORMAL)) > 32;
+    }
+    if (shell != nullptr)
+        FreeLibrary(shell);
+    return opened;
 }
 
 // The user's own default, which overrides the computer's for this user and needs no administrator.

@@ -137,7 +137,7 @@ bool FileExistsForBits(const wchar_t* path, unsigned bits)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-unsigned char* ReadFileForBits(const wchar_t* path, unsigned bits, size_t capacity, size_t* size)
+const unsigned char* MapFileForBits(const wchar_t* path, unsigned bits, size_t* size)
 {
     *size = 0;
     void* redirection = SeeFilesAsBits(bits);
@@ -146,47 +146,26 @@ unsigned char* ReadFileForBits(const wchar_t* path, unsigned bits, size_t capaci
     RestoreRedirection(redirection);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
-    unsigned char* bytes = static_cast<unsigned char*>(AllocBytes(capacity));
-    DWORD read = 0;
-    if (bytes == nullptr || !ReadFile(file, bytes, static_cast<DWORD>(capacity), &read, nullptr)) {
-        FreeBytes(bytes);
-        bytes = nullptr;
+    LARGE_INTEGER length = {};
+    const void* view = nullptr;
+    // An empty file cannot be mapped, and one beyond the address space is no image of ours.
+    if (GetFileSizeEx(file, &length) && length.QuadPart > 0 && length.QuadPart < 0x40000000) {
+        const HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (mapping != nullptr) {
+            view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+            CloseHandle(mapping); // the view keeps the mapping
+        }
     }
     CloseHandle(file);
-    *size = bytes != nullptr ? read : 0;
-    return bytes;
+    if (view != nullptr)
+        *size = static_cast<size_t>(length.QuadPart);
+    return static_cast<const unsigned char*>(view);
 }
 
-bool VersionNameIs(const wchar_t* path, unsigned bits, const wchar_t* internalName)
+void UnmapFile(const unsigned char* view)
 {
-    void* redirection = SeeFilesAsBits(bits);
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path, &ignored);
-    void* block = size != 0 ? AllocBytes(size) : nullptr;
-    const bool read = block != nullptr && GetFileVersionInfoW(path, 0, size, block);
-    RestoreRedirection(redirection);
-    bool named = false;
-    struct Translation {
-        WORD language;
-        WORD codePage;
-    }* translations = nullptr;
-    UINT length = 0;
-    if (read && VerQueryValueW(block, L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length) &&
-        length >= sizeof *translations) {
-        wchar_t query[64];
-        static const wchar_t kHex[] = L"0123456789abcdef";
-        wcscpy(query, L"\\StringFileInfo\\");
-        wchar_t* at = query + wcslen(query);
-        const unsigned long tag = (static_cast<unsigned long>(translations->language) << 16) | translations->codePage;
-        for (int i = 0; i < 8; ++i)
-            *at++ = kHex[(tag >> (28 - 4 * i)) & 0xF];
-        wcscpy(at, L"\\InternalName");
-        wchar_t* value = nullptr;
-        if (VerQueryValueW(block, query, reinterpret_cast<void**>(&value), &length) && value != nullptr)
-            named = wcscmp(value, internalName) == 0;
-    }
-    FreeBytes(block);
-    return named;
+    if (view != nullptr)
+        (void)UnmapViewOfFile(view);
 }
 
 bool WriteOut(DWORD stream, const char* utf8, size_t length)

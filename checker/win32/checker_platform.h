@@ -39,10 +39,10 @@ void* SeeFilesAsBits(unsigned bits);
 void RestoreRedirection(void* state);
 
 bool FileExistsForBits(const wchar_t* path, unsigned bits);
-// The file's first bytes, at most capacity, into a block from AllocBytes; null when unreadable.
-unsigned char* ReadFileForBits(const wchar_t* path, unsigned bits, size_t capacity, size_t* size);
-// Whether the file's version block names it internalName (InternalName of its first language).
-bool VersionNameIs(const wchar_t* path, unsigned bits, const wchar_t* internalName);
+// The whole file mapped for reading, so that only the pages the parser touches are read (a system
+// library can be several hundred kilobytes); null when it cannot be mapped. Release with UnmapFile.
+const unsigned char* MapFileForBits(const wchar_t* path, unsigned bits, size_t* size);
+void UnmapFile(const unsigned char* view);
 
 // UTF-8 text to standard output or error: as UTF-16 to a console, as the bytes to a file or pipe.
 bool WriteOut(DWORD stream, const char* utf8, size_t length);

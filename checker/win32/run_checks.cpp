@@ -16,8 +16,6 @@ namespace {
 const size_t kRows = sizeof kMailClientEntryValues / sizeof kMailClientEntryValues[0];
 // Larger than any value that registration writes, so that a longer one reads as different.
 const DWORD kValueCapacity = 2048;
-// Enough of a library or of the dispatcher for its headers and exports.
-const size_t kPeCapacity = 16 * 1024 * 1024;
 
 const char* ViewName(unsigned bits)
 {
@@ -66,21 +64,26 @@ struct FileCheck {
     wchar_t wide[MAX_PATH];
     bool known;
     bool exists;
+    bool carriesSignature;
 };
 
 void LookAtFile(const char* ansiPath, unsigned bits, FileCheck* file)
 {
     file->known = ansiPath != nullptr && PathForBits(ansiPath, bits, file->wide, MAX_PATH);
     file->exists = file->known && FileExistsForBits(file->wide, bits);
+    file->carriesSignature = false;
     AnsiToUtf8(ansiPath != nullptr ? ansiPath : "", file->path, sizeof file->path);
 }
 
-PeFacts ReadPe(const FileCheck& file, unsigned bits)
+// The file's facts from its bytes, and whether its version block names it internalName (when given).
+PeFacts ReadPe(const FileCheck& file, unsigned bits, const char* internalName = nullptr, bool* named = nullptr)
 {
     size_t size = 0;
-    unsigned char* bytes = file.exists ? ReadFileForBits(file.wide, bits, kPeCapacity, &size) : nullptr;
-    const PeFacts facts = bytes != nullptr ? ReadPeFacts(bytes, size) : PeFacts{false, 0, false};
-    FreeBytes(bytes);
+    const unsigned char* bytes = file.exists ? MapFileForBits(file.wide, bits, &size) : nullptr;
+    const PeFacts facts = bytes != nullptr ? ReadPeFacts(bytes, size) : PeFacts{false, 0, false, false};
+    if (named != nullptr)
+        *named = bytes != nullptr && VersionInternalNameIs(bytes, size, internalName);
+    UnmapFile(bytes);
     return facts;
 }
 
@@ -113,11 +116,11 @@ void CheckLibrary(CheckReport* report, unsigned bits, FileCheck* library)
     LookAtFile(present ? dllPath : nullptr, bits, library);
     LibraryFacts facts = {present ? library->path : nullptr, library->exists, false, 0, false, false};
     if (library->exists) {
-        const PeFacts pe = ReadPe(*library, bits);
+        const PeFacts pe = ReadPe(*library, bits, "ostrimo", &facts.versionSaysOstrimo);
+        library->carriesSignature = pe.carriesSignature;
         facts.isPe = pe.isPe;
         facts.bits = pe.bits;
         facts.exportsSendMail = pe.exportsSendMail;
-        facts.versionSaysOstrimo = VersionNameIs(library->wide, bits, L"ostrimo");
     }
     JudgeLibrary(report, bits == 64 ? "library.64" : "library.32", bits, facts);
 }
@@ -222,7 +225,12 @@ void CheckSignatures(CheckReport* report, FileCheck* const* files, const unsigne
 {
     SignedFile signedFiles[3];
     size_t signedCount = 0;
-    const HMODULE wintrust = LoadLibraryW(L"wintrust.dll");
+    // A file without a certificate table is unsigned as it stands; the verifier and the libraries it
+    // loads, the costliest part of a check, are needed only for one that carries a signature.
+    bool anySigned = false;
+    for (size_t i = 0; i < count; ++i)
+        anySigned = anySigned || (files[i]->exists && files[i]->carriesSignature);
+    const HMODULE wintrust = anySigned ? LoadLibraryW(L"wintrust.dll") : nullptr;
     const VerifyTrust verify =
         wintrust != nullptr
             ? reinterpret_cast<VerifyTrust>(reinterpret_cast<void*>(GetProcAddress(wintrust, "WinVerifyTrust")))
@@ -233,7 +241,13 @@ void CheckSignatures(CheckReport* report, FileCheck* const* files, const unsigne
         SignedFile& file = signedFiles[signedCount++];
         file.path = files[i]->path;
         file.code = 0;
-        file.state = verify != nullptr ? VerifySignature(verify, *files[i], bits[i], &file.code) : SignatureState::Unsigned;
+        if (!files[i]->carriesSignature)
+            file.state = SignatureState::Unsigned;
+        else if (verify != nullptr)
+            file.state = VerifySignature(verify, *files[i], bits[i], &file.code);
+        else
+            file.state = SignatureState::Broken; // a signature that nothing here can verify does not verify
+
     }
     if (wintrust != nullptr)
         FreeLibrary(wintrust);
@@ -277,7 +291,8 @@ void RunChecks(CheckReport* report)
     FreeBytes(views);
     FileCheck program;
     LookAtFile(named ? programText : nullptr, 32, &program);
-    const bool vantrel = program.exists && VersionNameIs(program.wide, 32, L"Vantrel");
+    bool vantrel = false;
+    program.carriesSignature = ReadPe(program, 32, "Vantrel", &vantrel).carriesSignature;
     JudgeProgram(report, named ? program.path : nullptr, program.exists, vantrel);
 
     FileCheck libraries[2];
