@@ -12,6 +12,7 @@
 #define FIX_DEFAULT_APPS "VantrelCheck --default-apps"
 #define FIX_SYSTEM_FILES "run sfc /scannow in a command prompt opened as an administrator"
 #define FIX_SIGNED_RELEASE "install a signed release of Vantrel"
+#define FIX_MEMORY "close other programs, then run VantrelCheck again"
 #define FIX_SEND "mend the problems above, then run VantrelCheck --send-test again"
 
 #define CHECKER_USAGE                                                                                   \

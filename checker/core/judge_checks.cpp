@@ -45,6 +45,11 @@ bool IsVantrelName(const char* name)
     return *name == '\0' && *vantrel == '\0';
 }
 
+void JudgeNoMemory(CheckReport* report, const char* id)
+{
+    Add(report, id, CheckStatus::Fail, {"not enough memory to run this check and the ones after it"}, FIX_MEMORY);
+}
+
 void JudgeRecord(CheckReport* report, LocateOutcome outcome, const char* folder)
 {
     switch (outcome) {

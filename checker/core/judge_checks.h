@@ -60,5 +60,8 @@ void JudgeSend(CheckReport* report, const char* id, unsigned long code);
 // The MAPI_E_ name of a Simple MAPI result, "SUCCESS_SUCCESS" for 0, null for an unknown one.
 const char* SimpleMapiResultName(unsigned long code);
 
+// A check that could not run for want of memory; the checks after it do not run either.
+void JudgeNoMemory(CheckReport* report, const char* id);
+
 // Whether a registry name is Vantrel's: key names compare without regard to ASCII case.
 bool IsVantrelName(const char* name);

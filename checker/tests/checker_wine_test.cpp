@@ -478,6 +478,25 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
     }
 }
 
+// Both bitnesses read both views and see each file as its own programs do: the same report.
+TEST_F(Checker, TheTwinsReportAlike)
+{
+    if (!OnWow64())
+        GTEST_SKIP() << "no 64-bit programs on 32-bit Windows";
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, "Other Client", KEY_WOW64_64KEY);
+    WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", REG_SZ, WithNul("C:\\rig\\gone.dll"), KEY_WOW64_32KEY);
+    const Output own = RunChecker();
+    const Output twin = RunCaptured("\"" + DefaultInstallDir() + "\\VantrelCheck64.exe\"");
+    EXPECT_EQ(twin.exitCode, own.exitCode);
+    EXPECT_EQ(twin.out, own.out);
+    std::string summary;
+    const std::vector<ReportLine> lines = ParseText(own.out, &summary);
+    // Any path is the entry's library: the entry stands, the library it names does not.
+    EXPECT_EQ(Ids(lines), "OK:corvenu.record OK:corvenu.program OK:entry.32 OK:entry.64 OK:program FAIL:library.32 "
+                          "OK:library.64 OK:default.machine.32 WARN:default.machine.64 OK:default.user "
+                          "OK:mailto.choice OK:mapi32.32 OK:mapi32.64 WARN:signature");
+}
+
 TEST_F(Checker, TheDamagedValueIsTheOneNamed)
 {
     WriteValue(HKEY_LOCAL_MACHINE, kClientKey + "\\Protocols\\mailto", "EditFlags", REG_DWORD,

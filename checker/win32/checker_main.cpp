@@ -14,8 +14,9 @@
 namespace {
 
 // The report goes out in one write, so that a script reading a pipe sees it whole.
+// The longest report: every line's detail and fix at their capacity, each byte escaped as \u00XX.
 struct OutputBuffer {
-    char bytes[48 * 1024];
+    char bytes[CHECK_LINES_MAX * 2 * CHECK_TEXT_CAPACITY * 6 + 4096];
     size_t used;
     bool overflowed;
 };

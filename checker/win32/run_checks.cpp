@@ -102,10 +102,11 @@ void CheckCorvenu(CheckReport* report)
     // The very program both roads start: the folder text and the suffix, as they build it.
     char* executable = BuildClientExecutable(folder);
     FreeBytes(folder);
+    const bool built = executable != nullptr;
     FileCheck program;
     LookAtFile(executable, OwnBits(), &program);
     FreeBytes(executable);
-    JudgeCorvenuProgram(report, executable != nullptr ? program.path : nullptr, program.exists);
+    JudgeCorvenuProgram(report, built ? program.path : nullptr, program.exists);
 }
 
 void CheckLibrary(CheckReport* report, unsigned bits, FileCheck* library)
@@ -269,11 +270,7 @@ void RunChecks(CheckReport* report)
     // Two views of the entry: several kilobytes each, so not on the stack.
     EntryView* views = static_cast<EntryView*>(AllocBytes(2 * sizeof(EntryView)));
     if (views == nullptr) {
-        CheckLine* line = AddCheck(report, "entry.32", CheckStatus::Fail);
-        if (line != nullptr)
-            strcpy(line->fix, "close other programs and run VantrelCheck again");
-        if (line != nullptr)
-            strcpy(line->detail, "not enough memory to read the entry");
+        JudgeNoMemory(report, "entry.32");
         return;
     }
     const unsigned viewBits[] = {32, 64};
