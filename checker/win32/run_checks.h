@@ -10,5 +10,5 @@ bool EntryIsRegistered();
 
 // The sends, this bitness's road and, through the twin beside this program, the other one.
 void RunSendTests(CheckReport* report);
-// This bitness's send alone: MAPISendMail's result, or one of SEND_* below.
+// This bitness's send alone: MAPISendMail's result, or one of the SEND_ codes of judge_checks.h.
 unsigned long SendTestMessage();
