@@ -8,6 +8,7 @@
 #include "heap_bytes.h"
 #include "mail_client_entry_table.h"
 #include "run_checks.h"
+#include "version.h"
 
 #include <string.h>
 
