@@ -138,6 +138,59 @@ void MakeFile(const std::string& path, size_t bytes)
     CloseHandle(file);
 }
 
+// The time from a program's creation to its end, its output thrown away.
+double RunToEnd(const std::string& commandLine, DWORD* exitCode)
+{
+    SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+    const HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                   OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = nul;
+    startup.hStdError = nul;
+    PROCESS_INFORMATION process = {};
+    std::string line = commandLine;
+    const LONGLONG start = Now();
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &process))
+        RigFailure("cannot start " + commandLine);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    const double ms = Ms(Now() - start);
+    GetExitCodeProcess(process.hProcess, exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(nul);
+    return ms;
+}
+
+// A whole check without the test send, on a healthy installation, against a console program that
+// only starts and writes a line; taking turns, so that both meet the same load.
+void WholeCheck(const std::string& bin)
+{
+    const std::string folder = FreshDir("bench\\Vantrel");
+    CopyInto(bin + "\\Vantrel.exe", folder + "\\Vantrel.exe");
+    CopyInto(bin + "\\VantrelCheck.exe", folder + "\\VantrelCheck.exe");
+    char system[MAX_PATH];
+    const UINT length = GetSystemDirectoryA(system, MAX_PATH);
+    CopyInto(bin + "\\ostrimo.dll", std::string(system, length) + "\\ostrimo.dll");
+    RunCommandLine("\"" + folder + "\\Vantrel.exe\" -install");
+    TakeBoxes(); // the registration's own box
+    WriteValue(HKEY_LOCAL_MACHINE, RIG_MAIL_CLIENTS_KEY, nullptr, REG_SZ, WithNul("Vantrel"));
+    std::vector<double> check, bare;
+    DWORD exitCode = 0;
+    for (int i = 0; i < 20; ++i) {
+        check.push_back(RunToEnd("\"" + folder + "\\VantrelCheck.exe\"", &exitCode));
+        if (exitCode != 0)
+            RigFailure("the check of a healthy installation failed");
+        bare.push_back(RunToEnd("\"" + bin + "\\bench_bare_console.exe\"", &exitCode));
+    }
+    const double c = Median(check), b = Median(bare);
+    printf("| whole check without --send-test, start to end (median of 20) | VantrelCheck %.1f ms | bare console program %.1f ms (VantrelCheck at %.2fx) | at most 2x |\n",
+           c, b, c / b);
+}
+
 // Call to Corvenu's start for a send without attachments: the fixed cost that the name-search
 // figures leave out.
 double FixedCostToStart()
@@ -385,7 +438,7 @@ bool Wanted(int argc, char** argv, const char* section)
     return !any;
 }
 
-// Sections may be named on the command line (latency, link, staging, names, unicode, sessions); none
+// Sections may be named on the command line (latency, link, staging, names, unicode, sessions, check); none
 // means all.
 int main(int argc, char** argv)
 {
@@ -419,6 +472,8 @@ int main(int argc, char** argv)
         UnicodeSend(staging);
     if (Wanted(argc, argv, "sessions"))
         Sessions();
+    if (Wanted(argc, argv, "check"))
+        WholeCheck(bin);
     if (!TakeBoxes().empty())
         RigFailure("a message box was shown during the benchmarks");
     StopBoxWatcher();

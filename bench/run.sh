@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the benchmark table: timings measured under Wine side by side with their references, then
 # the 64-bit library against the 32-bit one, then the size and the imported DLLs of each deliverable.
-# Sections may be named: latency link staging names unicode sessions bitness.
+# Sections may be named: latency link staging names unicode sessions check bitness.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -28,7 +28,7 @@ tests/wine/session.sh start "$session" win32 win64 >/dev/null
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(wine --version)"
 echo
 sections=()
-for section in latency link staging names unicode sessions; do
+for section in latency link staging names unicode sessions check; do
   wanted "$section" "$@" && sections+=("$section")
 done
 if [ ${#sections[@]} -gt 0 ]; then
@@ -55,7 +55,8 @@ fi
 echo
 echo "| binary | size | imports | aim |"
 echo "|---|---|---|---|"
-for binary in build/win32/bin/Vantrel.exe build/win32/bin/ostrimo.dll build/win64/bin/ostrimo.dll; do
+for binary in build/win32/bin/Vantrel.exe build/win32/bin/ostrimo.dll build/win64/bin/ostrimo.dll \
+    build/win32/bin/VantrelCheck.exe build/win64/bin/VantrelCheck64.exe; do
   size=$(stat -c %s "$binary")
   objdump=i686-w64-mingw32-objdump
   name=$(basename "$binary")

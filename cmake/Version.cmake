@@ -27,6 +27,7 @@ list(JOIN RELEASE_VERSION_PARTS "." RELEASE_VERSION)
 list(JOIN VANTREL_VERSION_PARTS "." VANTREL_VERSION)
 list(JOIN VANTREL_VERSION_PARTS ", " VANTREL_VERSION_COMMAS)
 list(JOIN OSTRIMO_VERSION_PARTS ", " OSTRIMO_VERSION_COMMAS)
+list(JOIN RELEASE_VERSION_PARTS ", " RELEASE_VERSION_COMMAS)
 
 # For the resource scripts, which include it as "version.h". windres reports no dependencies, so each
 # script names the header in its OBJECT_DEPENDS to be rebuilt when a version changes.

@@ -9,26 +9,23 @@
 
 namespace {
 
-std::string ExpectedValue(ClientValue which, const std::string& path)
+// The three values of the entry that carry the program's path, as registration writes them.
+const char* const kPatterns[] = {"{program},-101", "\"{program}\" /%1", "\"{program}\""};
+
+std::string ExpectedValue(const char* pattern, const std::string& path)
 {
-    switch (which) {
-    case ClientValue::DefaultIcon:
-        return path + ",-101";
-    case ClientValue::MailtoCommand:
-        return "\"" + path + "\" /%1";
-    case ClientValue::OpenCommand:
-        return "\"" + path + "\"";
-    }
-    return std::string();
+    std::string value = pattern;
+    const size_t at = value.find("{program}");
+    return value.replace(at, 9, path);
 }
 
 // Formats into an exactly sized block and checks the result against the format; true when it fit.
-bool CheckValue(FuzzInput* input, ClientValue which, const std::string& path, size_t capacity, std::string* value)
+bool CheckValue(FuzzInput* input, const char* pattern, const std::string& path, size_t capacity, std::string* value)
 {
     char* buffer = TakeBuffer(input, capacity);
     size_t length = 12345;
-    const bool fits = FormatClientValue(which, path.data(), path.size(), buffer, capacity, &length);
-    const std::string expected = ExpectedValue(which, path);
+    const bool fits = FormatClientValue(pattern, {path.data(), path.size()}, {"L", 1}, buffer, capacity, &length);
+    const std::string expected = ExpectedValue(pattern, path);
     REQUIRE(fits == (expected.size() + 1 <= capacity));
     if (fits) {
         REQUIRE(length == expected.size());
@@ -53,13 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TextSpan word = FindProgramPath(line, &leads);
     const std::string path(word.start, word.length);
 
-    const ClientValue kValues[] = {ClientValue::DefaultIcon, ClientValue::MailtoCommand, ClientValue::OpenCommand};
     std::string values[3];
     bool allFit = true;
     for (int i = 0; i < 3; ++i) {
-        allFit = CheckValue(&input, kValues[i], path, CLIENT_VALUE_CAPACITY, &values[i]) && allFit;
+        allFit = CheckValue(&input, kPatterns[i], path, CLIENT_VALUE_CAPACITY, &values[i]) && allFit;
         std::string ignored;
-        CheckValue(&input, kValues[i], path, smallCapacity, &ignored);
+        CheckValue(&input, kPatterns[i], path, smallCapacity, &ignored);
     }
     REQUIRE(ProgramPathFitsClientValues(path.size()) == allFit);
 

@@ -215,6 +215,24 @@ SEEDS = {
         "cp932-trail-delimiter": CP932 + b"\x00\x00" + text(b"|", b"C:\\\x83\x7c.txt|C:\\b", b""),
         "cp932-lead-before-delimiter": CP932 + b"\x00\x00" + text(b";", b"C:\\\x83;C:\\b", b"\x83;B"),
     },
+    "pe_facts_fuzz": {
+        "not-an-image": b"MZ but not an image",
+        "pe32-header-only": b"MZ" + b"\x00" * 58 + b"\x40\x00\x00\x00" + b"PE\x00\x00\x4c\x01\x01\x00"
+        + b"\x00" * 12 + b"\xe0\x00\x02\x01" + b"\x0b\x01" + b"\x00" * 90 + b"\x10\x00\x00\x00",
+    },
+    "checker_report_fuzz": {
+        # A healthy entry: DllPath, the name, the mailto values, the three that carry the program.
+        "healthy": b"\x01" + text(b"C:\\windows\\system32\\ostrimo.dll") + b"\x01" + text(b"Vantrel")
+        + b"\x01" + text(b"URL:MailTo Protocol") + b"\x08" + text(b"\x02") + b"\x01" + text(b"")
+        + b"\x01" + text(b"C:\\V\\Vantrel.exe,-101") + b"\x01" + text(b"\"C:\\V\\Vantrel.exe\" /%1")
+        + b"\x01" + text(b"\"C:\\V\\Vantrel.exe\"") + b"\x00" + b"\x02" + b"\x00" + text(b"ok", b"", b"")
+        + b"\x02" + text(b"C:\\\xe9t\xe9 \"quoted\"\r\n", b"\xf0\x9f", b"VantrelCheck --make-default"),
+        "one-program-differs": b"\x01" + text(b"C:\\o.dll") + b"\x01" + text(b"Vantrel") + b"\x01"
+        + text(b"URL:MailTo Protocol") + b"\x08" + text(b"") + b"\x01" + text(b"") + b"\x01"
+        + text(b"C:\\W.exe,-101") + b"\x01" + text(b"\"C:\\V.exe\" /%1") + b"\x01" + text(b"\"C:\\V.exe\"")
+        + b"\x01" + b"\x16",
+        "client-key-only": b"\x01" + text(b"C:\\o.dll") + b"\x01" + text(b"vantrel") + b"\x02" * 6 + b"\x01",
+    },
     "wide_staged_name_fuzz": {
         # Western: e-acute kept; a fullwidth quote best-fitted to '"'; an omega read back as 'O'.
         "western-look-alikes": b"\x00\x03" + b"\x00\x01\xe9\x00" + b"\x05\x01\x22\x00" + b"\x01\x01O\xcf"

@@ -1,15 +1,15 @@
-// The system's fixed texts: every message Vantrel shows and its captions, and the names of its
-// registry entry. They are spelled exactly as they stand ("Illigal" included), because the user
-// guide, the tests and users' own documentation quote them letter for letter. A message is the only
-// feedback a user gets.
+// The system's fixed texts: every message Vantrel shows and its captions, and the name of the
+// platform's list of mail clients. They are spelled exactly as they stand ("Illigal" included),
+// because the user guide, the tests and users' own documentation quote them letter for letter. A
+// message is the only feedback a user gets.
 #pragma once
 
 // Not a text of the user's: the name that opens each of Vantrel's diagnostic lines.
 #define VANTREL_DIAGNOSTIC_SOURCE "Vantrel"
 
-// Under HKEY_LOCAL_MACHINE: the platform's list of mail clients, and Vantrel's entry in it.
+// Under HKEY_LOCAL_MACHINE: the platform's list of mail clients. Vantrel's entry in it is the table's
+// (mail_client_entry_table.h).
 #define MAIL_CLIENTS_KEY "SOFTWARE\\Clients\\Mail"
-#define CLIENT_KEY_NAME "Vantrel"
 
 // The lookup of Corvenu's setup record, for a link; captioned VANTREL_LINK_CAPTION.
 #define VANTREL_LINK_CAPTION "Vantrel"

@@ -13,41 +13,9 @@
 
 namespace {
 
-// The keys of the layout, held open until the end so that every path closes them in one place.
-enum Key {
-    MailClients,
-    Client,
-    Protocols,
-    Mailto,
-    DefaultIcon,
-    MailtoShell,
-    MailtoOpen,
-    MailtoCommand,
-    ClientShell,
-    ClientOpen,
-    ClientCommand,
-    KeyCount,
-};
-
-// The order in which a complete registration closes them.
-const Key kCloseOrder[] = {DefaultIcon, MailtoShell, MailtoOpen,    MailtoCommand, Mailto,     Protocols,
-                           ClientShell, ClientOpen,  ClientCommand, Client,        MailClients};
-static_assert(sizeof kCloseOrder / sizeof kCloseOrder[0] == KeyCount, "every key is closed");
-
-// Each key's path below HKEY_LOCAL_MACHINE, which the diagnostic line of a failed step names.
-const char* const kKeyPaths[KeyCount] = {
-    MAIL_CLIENTS_KEY,
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME,
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols",
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto",
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto\\DefaultIcon",
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto\\shell",
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto\\shell\\open",
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\Protocols\\mailto\\shell\\open\\command",
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\shell",
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\shell\\open",
-    MAIL_CLIENTS_KEY "\\" CLIENT_KEY_NAME "\\shell\\open\\command",
-};
+// Every key of the entry, in the table's order; held open until the end so that every path closes
+// them in one place.
+using EntryKeys = HKEY[MAIL_CLIENT_ENTRY_KEY_COUNT];
 
 void Trace(const char* step, const char* subject, unsigned long error)
 {
@@ -124,69 +92,69 @@ bool ProgramPathFits(const TextSpan& programPath)
     return false;
 }
 
-bool OpenMailClients(HKEY (&keys)[KeyCount])
+bool OpenMailClients(HKEY* mailClients)
 {
-    const LSTATUS status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, 0, KEY_READ, &keys[MailClients]);
+    const LSTATUS status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, 0, KEY_READ, mailClients);
     if (status == ERROR_SUCCESS)
         return true;
-    keys[MailClients] = nullptr;
+    *mailClients = nullptr;
     Trace("RegOpenKeyExA", MAIL_CLIENTS_KEY, status);
     return false;
 }
 
 // An existing key is simply opened: the disposition is not looked at.
-bool CreateKey(HKEY (&keys)[KeyCount], Key parent, const char* name, Key created)
+bool CreateKey(HKEY mailClients, EntryKeys& keys, size_t index)
 {
+    const MailClientEntryKey& entry = kMailClientEntryKeys[index];
+    const HKEY parent = entry.parent < 0 ? mailClients : keys[entry.parent];
     HKEY key = nullptr;
     DWORD disposition = 0;
-    const LSTATUS status = RegCreateKeyExA(keys[parent], name, 0, nullptr, REG_OPTION_NON_VOLATILE,
+    const LSTATUS status = RegCreateKeyExA(parent, entry.path + entry.nameOffset, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                            KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, nullptr, &key, &disposition);
     if (status != ERROR_SUCCESS) {
-        Trace("RegCreateKeyExA", kKeyPaths[created], status);
+        Trace("RegCreateKeyExA", entry.path, status);
         return false;
     }
-    keys[created] = key;
+    keys[index] = key;
     return true;
 }
 
-bool SetValue(HKEY (&keys)[KeyCount], Key which, const char* name, DWORD type, const BYTE* data, DWORD size)
+bool SetValue(const EntryKeys& keys, const MailClientEntryValue& value, DWORD type, const BYTE* data, DWORD size)
 {
-    const LSTATUS status = RegSetValueExA(keys[which], name, 0, type, data, size);
+    const LSTATUS status = RegSetValueExA(keys[value.key], value.name, 0, type, data, size);
     if (status == ERROR_SUCCESS)
         return true;
     // Named as registry tools name it: the key's path, then the value, "(Default)" for the unnamed one.
-    WriteDiagnosticLineBelow(VANTREL_DIAGNOSTIC_SOURCE, "RegSetValueExA", kKeyPaths[which],
-                             name != nullptr ? name : "(Default)", status);
+    WriteDiagnosticLineBelow(VANTREL_DIAGNOSTIC_SOURCE, "RegSetValueExA", kMailClientEntryKeys[value.key].path,
+                             value.name != nullptr ? value.name : "(Default)", status);
     return false;
 }
 
-// With the terminating NUL: readers size their buffers from the stored length.
-bool SetText(HKEY (&keys)[KeyCount], Key which, const char* name, const char* text, size_t length)
+// A text goes with its terminating NUL: readers size their buffers from the stored length.
+bool SetEntryValue(const EntryKeys& keys, const MailClientEntryValue& value, TextSpan programPath,
+                   TextSpan libraryPath)
 {
-    return SetValue(keys, which, name, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(length + 1));
-}
-
-bool SetClientValue(HKEY (&keys)[KeyCount], Key which, ClientValue value, const TextSpan& programPath)
-{
+    if (value.type == EntryValueType::Binary)
+        return SetValue(keys, value, REG_BINARY, reinterpret_cast<const BYTE*>(value.data), value.size);
     char text[CLIENT_VALUE_CAPACITY];
     size_t length = 0;
-    if (!FormatClientValue(value, programPath.start, programPath.length, text, sizeof text, &length)) {
-        Trace("FormatClientValue", kKeyPaths[which], ERROR_INSUFFICIENT_BUFFER);
+    if (!FormatClientValue(value.data, programPath, libraryPath, text, sizeof text, &length)) {
+        Trace("FormatClientValue", kMailClientEntryKeys[value.key].path, ERROR_INSUFFICIENT_BUFFER);
         return false;
     }
-    return SetText(keys, which, nullptr, text, length);
+    return SetValue(keys, value, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(length + 1));
 }
 
 } // namespace
 
 void RegisterClient()
 {
-    HKEY keys[KeyCount] = {};
+    HKEY mailClients = nullptr;
+    EntryKeys keys = {};
     char modulePath[MAX_PATH];
     char systemFolder[MAX_PATH];
     char libraryPath[MAX_PATH];
     TextSpan programPath = {"", 0};
-    static const BYTE kEditFlags[4] = {0x02, 0x00, 0x00, 0x00}; // the number 2, least significant byte first
 
     LeadByteTable leads;
     CodePage page;
@@ -199,29 +167,23 @@ void RegisterClient()
     if (ok)
         programPath = FindOwnProgramPath(&leads, modulePath);
     ok = ok && ProgramPathFits(programPath);
-    ok = ok && OpenMailClients(keys);
-    ok = ok && CreateKey(keys, MailClients, CLIENT_KEY_NAME, Client);
-    ok = ok && SetText(keys, Client, "DllPath", libraryPath, strlen(libraryPath));
-    ok = ok && SetText(keys, Client, nullptr, "Vantrel", 7);
-    ok = ok && CreateKey(keys, Client, "Protocols", Protocols);
-    ok = ok && CreateKey(keys, Protocols, "mailto", Mailto);
-    ok = ok && SetText(keys, Mailto, nullptr, "URL:MailTo Protocol", 19);
-    ok = ok && SetValue(keys, Mailto, "EditFlags", REG_BINARY, kEditFlags, sizeof kEditFlags);
-    ok = ok && SetText(keys, Mailto, "URL Protocol", "", 0);
-    ok = ok && CreateKey(keys, Mailto, "DefaultIcon", DefaultIcon);
-    ok = ok && SetClientValue(keys, DefaultIcon, ClientValue::DefaultIcon, programPath);
-    ok = ok && CreateKey(keys, Mailto, "shell", MailtoShell);
-    ok = ok && CreateKey(keys, MailtoShell, "open", MailtoOpen);
-    ok = ok && CreateKey(keys, MailtoOpen, "command", MailtoCommand);
-    ok = ok && SetClientValue(keys, MailtoCommand, ClientValue::MailtoCommand, programPath);
-    ok = ok && CreateKey(keys, Client, "shell", ClientShell);
-    ok = ok && CreateKey(keys, ClientShell, "open", ClientOpen);
-    ok = ok && CreateKey(keys, ClientOpen, "command", ClientCommand);
-    ok = ok && SetClientValue(keys, ClientCommand, ClientValue::OpenCommand, programPath);
-
-    for (Key key : kCloseOrder) {
-        if (keys[key] != nullptr)
-            RegCloseKey(keys[key]);
+    ok = ok && OpenMailClients(&mailClients);
+    // Down the table's rows: each row's keys are made when it first reaches them, then its value
+    // is written, so that a failure leaves exactly the steps before it.
+    size_t keysMade = 0;
+    for (const MailClientEntryValue& value : kMailClientEntryValues) {
+        for (; ok && keysMade <= value.key; ++keysMade)
+            ok = CreateKey(mailClients, keys, keysMade);
+        ok = ok && SetEntryValue(keys, value, programPath, {libraryPath, strlen(libraryPath)});
+        if (!ok)
+            break;
     }
+
+    for (HKEY key : keys) {
+        if (key != nullptr)
+            RegCloseKey(key);
+    }
+    if (mailClients != nullptr)
+        RegCloseKey(mailClients);
     ShowVantrelMessage(ok ? VANTREL_REGISTER_SUCCESS_TEXT : VANTREL_REGISTER_FAILURE_TEXT, VANTREL_MAINTENANCE_CAPTION);
 }

@@ -1,27 +1,12 @@
 #include "vantrel.h"
 
+#include "mail_client_entry_table.h"
 #include "vantrel_texts.h"
 #include "write_diagnostic_line.h"
 
 #include <windows.h>
 
-namespace {
-
-// Deepest first, so that each key has no subkeys when its turn comes.
-const char* const kDeletionOrder[] = {
-    CLIENT_KEY_NAME "\\Protocols\\mailto\\shell\\open\\command",
-    CLIENT_KEY_NAME "\\Protocols\\mailto\\shell\\open",
-    CLIENT_KEY_NAME "\\Protocols\\mailto\\shell",
-    CLIENT_KEY_NAME "\\Protocols\\mailto\\DefaultIcon",
-    CLIENT_KEY_NAME "\\Protocols\\mailto",
-    CLIENT_KEY_NAME "\\Protocols",
-    CLIENT_KEY_NAME "\\shell\\open\\command",
-    CLIENT_KEY_NAME "\\shell\\open",
-    CLIENT_KEY_NAME "\\shell",
-    CLIENT_KEY_NAME,
-};
-
-} // namespace
+static_assert(sizeof MAIL_CLIENTS_KEY == MAIL_CLIENT_ENTRY_BELOW_LIST, "the entry stands in the list of mail clients");
 
 void UnregisterClient()
 {
@@ -32,10 +17,12 @@ void UnregisterClient()
         mailClients = nullptr;
         WriteDiagnosticLine(VANTREL_DIAGNOSTIC_SOURCE, "RegOpenKeyExA", MAIL_CLIENTS_KEY, status);
     }
-    // Stops at the first key that cannot go, and undoes nothing.
-    for (const char* path : kDeletionOrder) {
+    // In the table's order of removal, each key when it has no subkeys left. Stops at the first key
+    // that cannot go, and undoes nothing.
+    for (unsigned char index : kMailClientEntryDeletionOrder) {
         if (!ok)
             break;
+        const char* path = kMailClientEntryKeys[index].path + MAIL_CLIENT_ENTRY_BELOW_LIST;
         status = RegDeleteKeyA(mailClients, path);
         ok = status == ERROR_SUCCESS;
         if (!ok)

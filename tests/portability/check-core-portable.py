@@ -6,7 +6,7 @@ well as into the deliverables, so it may include only the C and C++ standard hea
 headers. Quoted includes are followed through every core/ folder, so a core file that reaches
 <windows.h> through a header of the project is caught as surely as one that names it.
 
-    check-core-portable.py SOURCE_ROOT
+    check-core-portable.py SOURCE_ROOT [GENERATED_HEADER_FOLDER...]
 """
 import os
 import re
@@ -32,7 +32,7 @@ def core_folders(root):
             yield folder
 
 
-def main(root):
+def main(root, generated=()):
     folders = list(core_folders(root))
     if not folders:
         print(f"no core/ folder under {root}")
@@ -46,6 +46,12 @@ def main(root):
                 files.append(path)
                 if name.endswith(".h"):
                     headers.setdefault(name, path)
+    # Headers that configuring writes from the tree's text tables count as core/ headers, and are
+    # followed as they are.
+    for folder in generated:
+        for name in sorted(os.listdir(folder)):
+            if name.endswith(".h"):
+                headers.setdefault(name, os.path.join(folder, name))
 
     problems = []
     for start in files:
@@ -84,4 +90,4 @@ def main(root):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2:]))
