@@ -12,7 +12,8 @@
 ; a 32-bit program and leaves it System32's in a 64-bit one.
 ;
 ; makensis -DVERSION=a.b.c.d -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DUSER_GUIDE=...
-;          -DMAIL_CLIENT_ENTRY=mail_client_entry.nsh -DASSOCIATIONS=... -DICON=... -DOUTFILE=...
+;          -DMAIL_CLIENT_ENTRY=mail_client_entry.nsh -DMAIL_DEFAULTS=mail_defaults.nsh -DACTIONS_DLL=...
+;          -DASSOCIATIONS=... -DICON=... -DOUTFILE=...
 ;          [-DSIGN_COMMAND=...] vantrel.nsi
 
 !macro Require NAME
@@ -27,6 +28,8 @@
 !insertmacro Require USER_GUIDE
 !insertmacro Require OUTFILE
 !insertmacro Require MAIL_CLIENT_ENTRY
+!insertmacro Require MAIL_DEFAULTS
+!insertmacro Require ACTIONS_DLL
 !insertmacro Require ASSOCIATIONS
 !insertmacro Require ICON
 ; SIGN_COMMAND signs the file named after it in place: the uninstaller before it is packed, the setup last.
@@ -48,6 +51,7 @@ RequestExecutionLevel admin
 !include WinVer.nsh
 !include x64.nsh
 !include "${MAIL_CLIENT_ENTRY}"
+!include "${MAIL_DEFAULTS}"
 
 !define PUBLISHER "The Vantrel developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel"
@@ -65,10 +69,9 @@ RequestExecutionLevel admin
 !define EXIT_PACKAGE_INSTALLED 4
 ; The Windows Installer packages' upgrade codes (vantrel.wxs.in), x64 and x86.
 !define PACKAGE_UPGRADE_CODES "{5B0E6C1D-3F7A-4E2B-9C61-2D8A4F03E715} {8E4A2F90-61C3-4B7D-A5E8-0C9D3B174F26}"
-; What the option replaced, under APP_KEY, for the uninstall to give back.
-!define PREVIOUS_MACHINE_DEFAULT "PreviousMailClient"
-!define PREVIOUS_MACHINE_DEFAULT64 "PreviousMailClient64"
-!define PREVIOUS_USER_DEFAULT "PreviousUserMailClient"
+; The installers' actions library (actions/default_mail_actions.cpp): it decides and does what the
+; setup does with the defaults and the restart list, in $PLUGINSDIR for the setup and the uninstaller.
+!define ACTIONS "$PLUGINSDIR\default_mail_actions"
 
 Name "Vantrel"
 OutFile "${OUTFILE}"
@@ -113,17 +116,10 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
   ${EndIf}
 !macroend
 
-; The default value of a list of mail clients, as the option is about to replace it, kept under APP_KEY
-; as VALUENAME. An upgrade over Vantrel's own default keeps what the first installation replaced.
-!macro RememberDefault ROOT KEY VALUENAME
-  ReadRegStr $0 ${ROOT} "${KEY}" ""
-  !insertmacro NativeRegView
-  ${If} $0 == ""
-    DeleteRegValue HKLM "${APP_KEY}" "${VALUENAME}"
-  ${ElseIf} $0 != "Vantrel"
-    WriteRegStr HKLM "${APP_KEY}" "${VALUENAME}" $0
-  ${EndIf}
-  SetRegView default
+; The option, for the list of mail clients named in mail_defaults.txt: the library remembers the
+; client that the default names, unless it is Vantrel's own, and makes Vantrel the default.
+!macro WriteMailDefault NAME
+  System::Call '${ACTIONS}::SetupWriteDefaultMail(w "${NAME}") i .r0'
 !macroend
 
 ; A file that a program holds (a library, or this uninstaller running in place) is renamed into FOLDER
@@ -146,116 +142,17 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
   ${EndIf}
 !macroend
 
-;  Pending restart deletions: pairs of "\??\path" and its new name, empty for a deletion.
-!define SESSION_MANAGER_KEY "SYSTEM\CurrentControlSet\Control\Session Manager"
-!define PENDING_RENAMES "PendingFileRenameOperations"
-
-; Sets $R3 to 1 where the path on the stack (an entry of PENDING_RENAMES) is the install folder, in it,
-; or one of the libraries.
-Function IsInstalledPath
-  Exch $R4
-  Push $R5
-  Push $R6
-  StrCpy $R3 0
-  StrCpy $R5 $R4 1
-  ${If} $R5 == "!"
-    StrCpy $R4 $R4 "" 1
-  ${EndIf}
-  StrCpy $R5 "\??\$INSTDIR"
-  StrLen $R6 $R5
-  StrCpy $R5 $R4 $R6
-  ${If} $R5 == "\??\$INSTDIR"
-    StrCpy $R5 $R4 1 $R6
-    ${If} $R5 == ""
-    ${OrIf} $R5 == "\"
-      StrCpy $R3 1
-    ${EndIf}
-  ${EndIf}
-  ${If} $R4 == "\??\$WINDIR\System32\ostrimo.dll"
-  ${OrIf} $R4 == "\??\$WINDIR\SysWOW64\ostrimo.dll"
-    StrCpy $R3 1
-  ${EndIf}
-  Pop $R6
-  Pop $R5
-  Pop $R4
-FunctionEnd
-
 ; An earlier uninstall may have left its running uninstaller, the folder or a library for deletion at
 ; the restart, by name: the uninstaller cannot rename itself. That restart must not take what this
-; install writes, so those pairs leave the list; other programs' stay as they are.
+; install writes, so the library takes those pairs off the list one at a time; other programs' stay.
 Function KeepInstalledFilesFromTheRestart
-  ; KEY_QUERY_VALUE | KEY_SET_VALUE
-  System::Call 'advapi32::RegOpenKeyExW(p 0x80000002, w "${SESSION_MANAGER_KEY}", i 0, i 3, *p .r0) i .r1'
-  ${If} $1 != 0
-    Return
-  ${EndIf}
-  StrCpy $3 0
-  System::Call 'advapi32::RegQueryValueExW(p r0, w "${PENDING_RENAMES}", p 0, *i .r2, p 0, *i r3r3) i .r1'
-  ${If} $1 != 0
-  ${OrIf} $2 != 7
-    System::Call 'advapi32::RegCloseKey(p r0)'
-    Return
-  ${EndIf}
-  ; Zeroed, with room for a closing empty string that a badly written list may lack.
-  IntOp $3 $3 + 4
-  System::Alloc $3
-  Pop $4
-  System::Alloc $3
-  Pop $5
-  System::Call 'advapi32::RegQueryValueExW(p r0, w "${PENDING_RENAMES}", p 0, p 0, p r4, *i r3r3) i .r1'
-  StrCpy $R0 0
-  ${If} $1 == 0
-    ; $6: the pair read, $8: where the next kept pair goes, $9: the pair's size in bytes.
-    StrCpy $7 0
-    StrCpy $8 $5
-    ${Do}
-      ${If} $7 >= $3
-        ${Break}
-      ${EndIf}
-      IntPtrOp $6 $4 + $7
-      System::Call 'kernel32::lstrlenW(p r6) i .r9'
-      ${If} $9 == 0
-        ${Break}
-      ${EndIf}
-      System::Call 'kernel32::lstrcpynW(w .R1, p r6, i ${NSIS_MAX_STRLEN})'
-      IntOp $9 $9 + 1
-      IntOp $9 $9 * 2
-      IntPtrOp $R2 $6 + $9
-      System::Call 'kernel32::lstrlenW(p R2) i .R7'
-      System::Call 'kernel32::lstrcpynW(w .R8, p R2, i ${NSIS_MAX_STRLEN})'
-      IntOp $R7 $R7 + 1
-      IntOp $R7 $R7 * 2
-      IntOp $9 $9 + $R7
-      Push $R1
-      Call IsInstalledPath
-      StrCpy $R9 $R3
-      ${If} $R8 != ""
-        Push $R8
-        Call IsInstalledPath
-        IntOp $R9 $R9 | $R3
-      ${EndIf}
-      ${If} $R9 == 1
-        DetailPrint "No longer deleted at the restart: $R1"
-        StrCpy $R0 1
-      ${Else}
-        System::Call 'kernel32::RtlMoveMemory(p r8, p r6, i r9)'
-        IntPtrOp $8 $8 + $9
-      ${EndIf}
-      IntOp $7 $7 + $9
-    ${Loop}
-    ${If} $R0 == 1
-      ${If} $8 == $5
-        System::Call 'advapi32::RegDeleteValueW(p r0, w "${PENDING_RENAMES}")'
-      ${Else}
-        IntPtrOp $9 $8 - $5
-        IntOp $9 $9 + 2
-        System::Call 'advapi32::RegSetValueExW(p r0, w "${PENDING_RENAMES}", i 0, i 7, p r5, i r9)'
-      ${EndIf}
+  ${Do}
+    System::Call '${ACTIONS}::TakeInstalledFileFromTheRestart(w "$INSTDIR", w .r1, i ${NSIS_MAX_STRLEN}) i .r0'
+    ${If} $0 != 1
+      ${Break}
     ${EndIf}
-  ${EndIf}
-  System::Free $4
-  System::Free $5
-  System::Call 'advapi32::RegCloseKey(p r0)'
+    DetailPrint "No longer deleted at the restart: $1"
+  ${Loop}
 FunctionEnd
 
 Section "Vantrel (required)" SecVantrel
@@ -343,18 +240,8 @@ Section "Vantrel (required)" SecVantrel
 SectionEnd
 
 Section "Default mail program" SecDefaultMail
-  !insertmacro RememberDefault HKLM "${MAIL_CLIENTS_KEY}" "${PREVIOUS_MACHINE_DEFAULT}"
-  WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
-  ${If} ${RunningX64}
-    SetRegView 64
-    !insertmacro RememberDefault HKLM "${MAIL_CLIENTS_KEY}" "${PREVIOUS_MACHINE_DEFAULT64}"
-    SetRegView 64
-    WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
-    SetRegView default
-  ${EndIf}
-  ; The dispatcher asks the user's own choice first.
-  !insertmacro RememberDefault HKCU "${USER_MAIL_CLIENTS_KEY}" "${PREVIOUS_USER_DEFAULT}"
-  WriteRegStr HKCU "${USER_MAIL_CLIENTS_KEY}" "" "Vantrel"
+  ; The machine's, in each view, and the user's own, which the dispatcher asks first.
+  !insertmacro ForEachMailDefault WriteMailDefault
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
@@ -375,6 +262,12 @@ Function OpenDefaultApps
   ${Else}
     Exec '"$SYSDIR\control.exe" /name Microsoft.DefaultPrograms'
   ${EndIf}
+FunctionEnd
+
+; The uninstaller's copy of the actions library.
+Function un.onInit
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\default_mail_actions.dll" "${ACTIONS_DLL}"
 FunctionEnd
 
 ; A package installation and this setup's would each take the other's entry and libraries away.
@@ -415,27 +308,15 @@ Function .onInit
     Quit
   ${EndIf}
   Call RefuseOverPackage
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\default_mail_actions.dll" "${ACTIONS_DLL}"
 FunctionEnd
 
 ; Where the default of a list of mail clients names Vantrel, it goes back to the client it replaced when
-; that client is still registered, and goes otherwise. Any other default stays as it is.
-!macro GiveBackDefault ROOT KEY PREVIOUS
-  ReadRegStr $0 ${ROOT} "${KEY}" ""
-  ${If} $0 == "Vantrel"
-    StrCpy $1 ""
-    ${If} ${PREVIOUS} != ""
-      ClearErrors
-      EnumRegKey $2 HKLM "${MAIL_CLIENTS_KEY}\${PREVIOUS}" 0
-      ${IfNot} ${Errors}
-        StrCpy $1 ${PREVIOUS}
-      ${EndIf}
-    ${EndIf}
-    ${If} $1 != ""
-      WriteRegStr ${ROOT} "${KEY}" "" $1
-    ${Else}
-      DeleteRegValue ${ROOT} "${KEY}" ""
-    ${EndIf}
-  ${EndIf}
+; that client is still registered, and goes otherwise. Any other default stays as it is. $0: 0 kept,
+; 1 given back, 2 removed, -1 failed.
+!macro GiveBackMailDefault NAME
+  System::Call '${ACTIONS}::SetupGiveBackDefaultMail(w "${NAME}") i .r0'
 !macroend
 
 ; Sets $R9 to 1 where our value is still there.
@@ -457,18 +338,7 @@ Section "Uninstall"
     SetRegView default
   ${EndIf}
 
-  !insertmacro NativeRegView
-  ReadRegStr $R0 HKLM "${APP_KEY}" "${PREVIOUS_MACHINE_DEFAULT}"
-  ReadRegStr $R1 HKLM "${APP_KEY}" "${PREVIOUS_MACHINE_DEFAULT64}"
-  ReadRegStr $R2 HKLM "${APP_KEY}" "${PREVIOUS_USER_DEFAULT}"
-  SetRegView default
-  !insertmacro GiveBackDefault HKLM "${MAIL_CLIENTS_KEY}" $R0
-  ${If} ${RunningX64}
-    SetRegView 64
-    !insertmacro GiveBackDefault HKLM "${MAIL_CLIENTS_KEY}" $R1
-    SetRegView default
-  ${EndIf}
-  !insertmacro GiveBackDefault HKCU "${USER_MAIL_CLIENTS_KEY}" $R2
+  !insertmacro ForEachMailDefault GiveBackMailDefault
   ; These keys belong to the platform: they go only when nothing, not even a value, is left in them.
   DeleteRegKey /ifempty HKCU "${USER_MAIL_CLIENTS_KEY}"
   DeleteRegKey /ifempty HKCU "Software\Clients"

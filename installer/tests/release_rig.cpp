@@ -81,6 +81,43 @@ void ExpectNoSystemLibraries()
     }
 }
 
+bool SetFolderUnwritable(const std::string& folder, bool unwritable)
+{
+    typedef char*(CDECL * UnixFileName)(const wchar_t*);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    UnixFileName unixFileName =
+        kernel == nullptr ? nullptr
+                          : reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (unixFileName == nullptr)
+        return false;
+    const std::wstring wide(folder.begin(), folder.end());
+    char* unixPath = unixFileName(wide.c_str());
+    if (unixPath == nullptr)
+        return false;
+    // Wine starts a Unix program given by its Unix path.
+    std::string line = std::string("/usr/bin/chattr ") + (unwritable ? "+i" : "-i") + " \"" + unixPath + "\"";
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 30000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // The exit code of a Unix program does not come through: the folder itself says.
+    const std::string probe = folder + "\\writable probe";
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const bool created = CreateDirectoryA(probe.c_str(), nullptr) != 0;
+        if (created)
+            RemoveDirectoryA(probe.c_str());
+        if (created != unwritable)
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
 std::string Join(const std::vector<std::string>& items, const char* separator)
 {
     std::string text;
