@@ -1,5 +1,5 @@
-// The restart list's filter over any list a registry may hold, and the remembered client's name
-// check: the filter reads no unit past the list, writes no unit past units + 2, keeps the pairs it
+// The restart list's filter and its lookup of a deletion over any list a registry may hold, and the
+// remembered client's name check: the filter reads no unit past the list, writes no unit past units + 2, keeps the pairs it
 // does not remove in their order and none that names an installed path, and a second pass over what
 // it kept removes nothing more.
 #include "fuzz_input.h"
@@ -73,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // A last source without its target reads the closing NUL as its target the second time.
         REQUIRE(second.keptUnits <= result.keptUnits + 1);
     }
+
+    // Taken without a limit, no deletion of an installed file is left.
+    if (removeAtMost == SIZE_MAX)
+        REQUIRE(!RestartListDeletes(kept.data(), result.keptUnits, file.data(), file.size()));
 
     const std::u16string name = folder;
     const bool taken = IsClientKeyName(name.data(), name.size());

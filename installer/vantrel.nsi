@@ -71,6 +71,7 @@ RequestExecutionLevel admin
 !define PACKAGE_UPGRADE_CODES "{5B0E6C1D-3F7A-4E2B-9C61-2D8A4F03E715} {8E4A2F90-61C3-4B7D-A5E8-0C9D3B174F26}"
 ; The installers' actions library (actions/default_mail_actions.cpp): it decides and does what the
 ; setup does with the defaults and the restart list, in $PLUGINSDIR for the setup and the uninstaller.
+; Each call unloads it again (?u): a library still loaded at the exit would keep $PLUGINSDIR for the restart.
 !define ACTIONS "$PLUGINSDIR\default_mail_actions"
 
 Name "Vantrel"
@@ -119,7 +120,29 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
 ; The option, for the list of mail clients named in mail_defaults.txt: the library remembers the
 ; client that the default names, unless it is Vantrel's own, and makes Vantrel the default.
 !macro WriteMailDefault NAME
-  System::Call '${ACTIONS}::SetupWriteDefaultMail(w "${NAME}") i .r0'
+  System::Call '${ACTIONS}::SetupWriteDefaultMail(w "${NAME}") i .r0 ?u'
+!macroend
+
+; The files of the program folder, as the setup places them.
+!macro RemoveInstalledFiles FOLDER
+  Delete /REBOOTOK "${FOLDER}\Vantrel.exe"
+  Delete /REBOOTOK "${FOLDER}\USER-GUIDE.html"
+  Delete /REBOOTOK "${FOLDER}\Vantrel-DefaultAppAssociations.xml"
+  Delete /REBOOTOK "${FOLDER}\uninstall.exe"
+!macroend
+
+; The uninstaller's removal of a file of ours: deleted now, or at the restart where it is in use or
+; cannot be deleted. Delete /REBOOTOK says nothing when the schedule fails too, so the restart list
+; itself is asked; a file that is neither deleted nor on it sets $R9, and the removal is incomplete.
+!macro RemoveOurFile FILE
+  Delete /REBOOTOK "${FILE}"
+  ${If} ${FileExists} "${FILE}"
+    System::Call '${ACTIONS}::IsDeletedAtTheRestart(w "${FILE}") i .r0 ?u'
+    ${If} $0 != 1
+      DetailPrint "Neither deleted nor scheduled for deletion at the restart: ${FILE}"
+      StrCpy $R9 1
+    ${EndIf}
+  ${EndIf}
 !macroend
 
 ; A file that a program holds (a library, or this uninstaller running in place) is renamed into FOLDER
@@ -135,9 +158,9 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
     Delete $0
     Rename "${FILE}" $0
     ${If} ${Errors}
-      Delete /REBOOTOK "${FILE}"
+      !insertmacro RemoveOurFile "${FILE}"
     ${Else}
-      Delete /REBOOTOK $0
+      !insertmacro RemoveOurFile $0
     ${EndIf}
   ${EndIf}
 !macroend
@@ -147,7 +170,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
 ; install writes, so the library takes those pairs off the list one at a time; other programs' stay.
 Function KeepInstalledFilesFromTheRestart
   ${Do}
-    System::Call '${ACTIONS}::TakeInstalledFileFromTheRestart(w "$INSTDIR", w .r1, i ${NSIS_MAX_STRLEN}) i .r0'
+    System::Call '${ACTIONS}::TakeInstalledFileFromTheRestart(w "$INSTDIR", w .r1, i ${NSIS_MAX_STRLEN}) i .r0 ?u'
     ${If} $0 != 1
       ${Break}
     ${EndIf}
@@ -155,9 +178,74 @@ Function KeepInstalledFilesFromTheRestart
   ${Loop}
 FunctionEnd
 
+; What was there before this setup, for a failure to leave it so and for a move to another folder.
+Var EarlierInstallation ; its UninstallString, empty where none
+Var EarlierFolder
+Var EarlierLibraries ; 1 where the libraries were in the system folders
+Var FailedFile
+
+; A file this setup places. The first one that cannot be written ends the installation (Abort), and
+; .onInstFailed undoes it: silent NSIS would otherwise go on without it.
+!macro PlaceFile NAME SOURCE
+  ClearErrors
+  File "/oname=${NAME}" "${SOURCE}"
+  ${If} ${Errors}
+    StrCpy $FailedFile "$OUTDIR\${NAME}"
+    Abort
+  ${EndIf}
+!macroend
+
+; The folder that the files go into; it cannot be made where its parent cannot be written.
+!macro PlaceFolder FOLDER
+  ClearErrors
+  SetOutPath "${FOLDER}"
+  ${If} ${Errors}
+    StrCpy $FailedFile "${FOLDER}"
+    Abort
+  ${EndIf}
+!macroend
+
 Section "Vantrel (required)" SecVantrel
   SectionIn RO
-  ; The entry first: where the list of mail clients cannot be written, nothing else is changed.
+  ReadRegStr $EarlierInstallation HKLM "${UNINSTALL_KEY}" "UninstallString"
+  ReadRegStr $EarlierFolder HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $EarlierLibraries 0
+  ${If} ${FileExists} "$SYSDIR\ostrimo.dll"
+    StrCpy $EarlierLibraries 1
+  ${EndIf}
+
+  ; Before the deletion below, which is this install's own.
+  Call KeepInstalledFilesFromTheRestart
+  ; Releases before 1.2.1.0 put the library beside Vantrel.exe. Vantrel searches its own folder first,
+  ; so a copy left there would be registered again by a hand registration and leave 64-bit programs
+  ; unserved.
+  Delete /REBOOTOK "$INSTDIR\ostrimo.dll"
+  ; The files first: where one cannot be written, nothing in the registry has changed.
+  !insertmacro PlaceFolder "$INSTDIR"
+  !insertmacro PlaceFile Vantrel.exe "${VANTREL_EXE}"
+  !insertmacro PlaceFile USER-GUIDE.html "${USER_GUIDE}"
+  !insertmacro PlaceFile Vantrel-DefaultAppAssociations.xml "${ASSOCIATIONS}"
+  ClearErrors
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  ${If} ${Errors}
+    StrCpy $FailedFile "$INSTDIR\uninstall.exe"
+    Abort
+  ${EndIf}
+  ; $SYSDIR is the 32-bit system folder for this 32-bit setup: SysWOW64 on 64-bit Windows.
+  !insertmacro PlaceFolder "$SYSDIR"
+  !insertmacro PlaceFile ostrimo.dll "${OSTRIMO_DLL}"
+  ${If} ${RunningX64}
+    ${DisableX64FSRedirection}
+    !insertmacro PlaceFolder "$WINDIR\System32"
+    !insertmacro PlaceFile ostrimo.dll "${OSTRIMO64_DLL}"
+    ${EnableX64FSRedirection}
+  ${EndIf}
+  SetOutPath "$INSTDIR"
+  SetShellVarContext all
+  CreateShortcut "$SMPROGRAMS\Vantrel user guide.lnk" "$INSTDIR\USER-GUIDE.html"
+  SetShellVarContext current
+
+  ; Then the entry: where the list of mail clients cannot be written, the files go again.
   ClearErrors
   !insertmacro WriteMailClientEntry
   ; HKLM\SOFTWARE\Clients is one key for both views on Windows 7 and later, so this writes the same
@@ -168,45 +256,10 @@ Section "Vantrel (required)" SecVantrel
     SetRegView default
   ${EndIf}
   ${If} ${Errors}
-    ; An earlier installation's entry stays; without one, what was written of this one goes.
-    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallString"
-    ${If} $0 == ""
-      !insertmacro RemoveMailClientEntry
-      ${If} ${RunningX64}
-        SetRegView 64
-        !insertmacro RemoveMailClientDispatcherValues
-        SetRegView default
-      ${EndIf}
-    ${EndIf}
+    StrCpy $FailedFile "HKLM\${MAIL_CLIENTS_KEY}"
     DetailPrint "The list of mail clients (HKLM\${MAIL_CLIENTS_KEY}) cannot be written; nothing was installed"
-    SetErrorLevel ${EXIT_NOT_REGISTERED}
     Abort
   ${EndIf}
-
-  ; Before the deletion below, which is this install's own.
-  Call KeepInstalledFilesFromTheRestart
-  ; Releases before 1.2.1.0 put the library beside Vantrel.exe. Vantrel searches its own folder first,
-  ; so a copy left there would be registered again by a hand registration and leave 64-bit programs
-  ; unserved.
-  Delete /REBOOTOK "$INSTDIR\ostrimo.dll"
-  SetOutPath "$INSTDIR"
-  File "/oname=Vantrel.exe" "${VANTREL_EXE}"
-  File "/oname=USER-GUIDE.html" "${USER_GUIDE}"
-  File "/oname=Vantrel-DefaultAppAssociations.xml" "${ASSOCIATIONS}"
-  SetShellVarContext all
-  CreateShortcut "$SMPROGRAMS\Vantrel user guide.lnk" "$INSTDIR\USER-GUIDE.html"
-  SetShellVarContext current
-  WriteUninstaller "$INSTDIR\uninstall.exe"
-  ; $SYSDIR is the 32-bit system folder for this 32-bit setup: SysWOW64 on 64-bit Windows.
-  SetOutPath "$SYSDIR"
-  File "/oname=ostrimo.dll" "${OSTRIMO_DLL}"
-  ${If} ${RunningX64}
-    ${DisableX64FSRedirection}
-    SetOutPath "$WINDIR\System32"
-    File "/oname=ostrimo.dll" "${OSTRIMO64_DLL}"
-    ${EnableX64FSRedirection}
-  ${EndIf}
-  SetOutPath "$INSTDIR"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vantrel"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -237,7 +290,55 @@ Section "Vantrel (required)" SecVantrel
   SetRegView default
   ; SHCNE_ASSOCCHANGED: the shell rereads the associations now rather than at the next sign-in.
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+
+  ; A setup into another folder moves the installation: the old folder's files go, as the library beside
+  ; Vantrel.exe does above, and the folder with them where nothing of the user's is left in it.
+  ${If} $EarlierInstallation != ""
+  ${AndIf} $EarlierFolder != ""
+  ${AndIf} $EarlierFolder != $INSTDIR
+    DetailPrint "Removing the earlier installation in $EarlierFolder"
+    !insertmacro RemoveInstalledFiles $EarlierFolder
+    Delete /REBOOTOK "$EarlierFolder\ostrimo.dll"
+    RMDir /REBOOTOK $EarlierFolder
+  ${EndIf}
 SectionEnd
+
+; A failure of the required section (a file or the list of mail clients that cannot be written, or the
+; user's Abort at a file): what this setup placed goes, what was there before stays, and the exit code
+; is 3 with nothing installed. Nothing of the registry has changed by then but the entry, and the
+; defaults come later.
+Function .onInstFailed
+  ; Out of the folder, which cannot go while it is the current one.
+  SetOutPath "$TEMP"
+  ${If} $EarlierInstallation == ""
+    !insertmacro RemoveMailClientEntry
+    ${If} ${RunningX64}
+      SetRegView 64
+      !insertmacro RemoveMailClientDispatcherValues
+      SetRegView default
+    ${EndIf}
+  ${EndIf}
+  ${If} $EarlierInstallation == ""
+  ${OrIf} $EarlierFolder != $INSTDIR
+    !insertmacro RemoveInstalledFiles $INSTDIR
+    RMDir $INSTDIR
+    SetShellVarContext all
+    Delete "$SMPROGRAMS\Vantrel user guide.lnk"
+    SetShellVarContext current
+  ${EndIf}
+  ${If} $EarlierLibraries != 1
+    Delete "$SYSDIR\ostrimo.dll"
+    ${If} ${RunningX64}
+      ${DisableX64FSRedirection}
+      Delete "$WINDIR\System32\ostrimo.dll"
+      ${EnableX64FSRedirection}
+    ${EndIf}
+  ${EndIf}
+  ${If} $FailedFile != ""
+    MessageBox MB_OK|MB_ICONSTOP "Vantrel could not be installed: $FailedFile cannot be written. Nothing was installed." /SD IDOK
+  ${EndIf}
+  SetErrorLevel ${EXIT_NOT_REGISTERED}
+FunctionEnd
 
 Section "Default mail program" SecDefaultMail
   ; The machine's, in each view, and the user's own, which the dispatcher asks first.
@@ -262,6 +363,36 @@ Function OpenDefaultApps
   ${Else}
     Exec '"$SYSDIR\control.exe" /name Microsoft.DefaultPrograms'
   ${EndIf}
+FunctionEnd
+
+; /D= (last on the command line, and whole) through a file: NSIS would take its default folder in
+; silence and install there. Refused as the other bad switches are, before anything changes.
+Function RefuseAFolderBelowAFile
+  ; NSIS cuts /D= off $CMDLINE; the process's own command line still has it.
+  System::Call 'kernel32::GetCommandLineW() w .R0'
+  ClearErrors
+  ${GetOptions} $R0 "/D=" $R1
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  StrCpy $R2 $R1
+  ${Do}
+    ${If} ${FileExists} "$R2"
+      ${IfNot} ${FileExists} "$R2\*.*"
+        MessageBox MB_OK|MB_ICONSTOP "/D= names $\"$R1$\", below the file $\"$R2$\": Vantrel cannot be installed there." /SD IDOK
+        SetErrorLevel 2
+        Quit
+      ${EndIf}
+      ; A folder that exists: the rest of the way up is folders too.
+      Return
+    ${EndIf}
+    ${GetParent} $R2 $R3
+    ${If} $R3 == ""
+    ${OrIf} $R3 == $R2
+      Return
+    ${EndIf}
+    StrCpy $R2 $R3
+  ${Loop}
 FunctionEnd
 
 ; The uninstaller's copy of the actions library.
@@ -307,6 +438,7 @@ Function .onInit
     SetErrorLevel 2
     Quit
   ${EndIf}
+  Call RefuseAFolderBelowAFile
   Call RefuseOverPackage
   InitPluginsDir
   File "/oname=$PLUGINSDIR\default_mail_actions.dll" "${ACTIONS_DLL}"
@@ -316,7 +448,7 @@ FunctionEnd
 ; that client is still registered, and goes otherwise. Any other default stays as it is. $0: 0 kept,
 ; 1 given back, 2 removed, -1 failed.
 !macro GiveBackMailDefault NAME
-  System::Call '${ACTIONS}::SetupGiveBackDefaultMail(w "${NAME}") i .r0'
+  System::Call '${ACTIONS}::SetupGiveBackDefaultMail(w "${NAME}") i .r0 ?u'
 !macroend
 
 ; Sets $R9 to 1 where our value is still there.
@@ -353,7 +485,7 @@ Section "Uninstall"
 
   ; A program that has sent mail may still hold a library; it then goes at the next restart, as does
   ; this uninstaller where it runs in place (_?=).
-  Delete /REBOOTOK "$INSTDIR\Vantrel.exe"
+  !insertmacro RemoveOurFile "$INSTDIR\Vantrel.exe"
   ${If} ${RunningX64}
     ${DisableX64FSRedirection}
     !insertmacro RemoveHeld "$WINDIR\SysWOW64\ostrimo.dll" "$WINDIR\SysWOW64"
@@ -362,10 +494,10 @@ Section "Uninstall"
   ${Else}
     !insertmacro RemoveHeld "$SYSDIR\ostrimo.dll" "$SYSDIR"
   ${EndIf}
-  Delete "$INSTDIR\USER-GUIDE.html"
-  Delete "$INSTDIR\Vantrel-DefaultAppAssociations.xml"
+  !insertmacro RemoveOurFile "$INSTDIR\USER-GUIDE.html"
+  !insertmacro RemoveOurFile "$INSTDIR\Vantrel-DefaultAppAssociations.xml"
   SetShellVarContext all
-  Delete "$SMPROGRAMS\Vantrel user guide.lnk"
+  !insertmacro RemoveOurFile "$SMPROGRAMS\Vantrel user guide.lnk"
   SetShellVarContext current
   !insertmacro RemoveHeld "$INSTDIR\uninstall.exe" "$TEMP"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -413,6 +413,52 @@ void FreeBlock(void* block)
 
 } // namespace
 
+namespace {
+
+// The restart list as stored, in a block of the process heap that the caller frees; null where there
+// is none or it cannot be read. *units: its whole UTF-16 units.
+wchar_t* ReadRestartList(HKEY key, size_t* units)
+{
+    *units = 0;
+    DWORD type = REG_NONE;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key, kPendingRenames, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ || bytes > 0x7FFFFFF0u)
+        return nullptr;
+    // Room for the filter's closing empty string, beyond what the list holds.
+    const size_t room = bytes / sizeof(wchar_t) + 2;
+    wchar_t* list = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, room * sizeof(wchar_t)));
+    if (list == nullptr)
+        return nullptr;
+    if (RegQueryValueExW(key, kPendingRenames, nullptr, &type, reinterpret_cast<BYTE*>(list), &bytes) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ || bytes / sizeof(wchar_t) + 2 > room) {
+        FreeBlock(list);
+        return nullptr;
+    }
+    // An odd byte at the end is half a unit: no string of the list can hold it.
+    *units = bytes / sizeof(wchar_t);
+    return list;
+}
+
+} // namespace
+
+// The uninstaller's check of a file it could not delete: 1 where the restart deletes it, 0 otherwise.
+extern "C" int __stdcall IsDeletedAtTheRestart(const wchar_t* path)
+{
+    if (path == nullptr)
+        return 0;
+    UniqueKey key;
+    if (OpenRegistryKey(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return 0;
+    size_t units = 0;
+    wchar_t* list = ReadRestartList(key.get(), &units);
+    if (list == nullptr)
+        return 0;
+    const bool deletes = RestartListDeletes(Units(list), units, Units(path), wcslen(path));
+    FreeBlock(list);
+    return deletes ? 1 : 0;
+}
+
 // An earlier uninstall may have left its running uninstaller, the folder or a library for deletion at
 // the restart, by name. That restart must not take what this install writes: the first pending pair
 // that names the install folder, a file in it or a library leaves the list, and its source is copied
@@ -433,20 +479,13 @@ extern "C" int __stdcall TakeInstalledFileFromTheRestart(const wchar_t* installD
     UniqueKey key;
     if (OpenRegistryKey(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
         return 0;
-    DWORD type = REG_NONE;
-    DWORD bytes = 0;
-    if (RegQueryValueExW(key.get(), kPendingRenames, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
-        type != REG_MULTI_SZ || bytes > 0x7FFFFFF0u)
+    size_t units = 0;
+    wchar_t* list = ReadRestartList(key.get(), &units);
+    if (list == nullptr)
         return 0;
     int taken = 0;
-    const size_t room = bytes / sizeof(wchar_t) + 2;
-    wchar_t* list = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, room * sizeof(wchar_t)));
-    wchar_t* kept = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, room * sizeof(wchar_t)));
-    if (list != nullptr && kept != nullptr &&
-        RegQueryValueExW(key.get(), kPendingRenames, nullptr, &type, reinterpret_cast<BYTE*>(list), &bytes) == ERROR_SUCCESS &&
-        type == REG_MULTI_SZ && bytes / sizeof(wchar_t) + 2 <= room) {
-        // An odd byte at the end is half a unit: no string of the list can hold it.
-        const size_t units = bytes / sizeof(wchar_t);
+    wchar_t* kept = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, (units + 2) * sizeof(wchar_t)));
+    if (kept != nullptr) {
         const RestartListFilter filtered =
             FilterRestartList(Units(list), units, installed, 1, reinterpret_cast<char16_t*>(kept));
         if (filtered.removedPairs != 0) {

@@ -136,3 +136,24 @@ RestartListFilter FilterRestartList(const char16_t* list, size_t units, const In
     result.keptUnits = static_cast<size_t>(next - kept);
     return result;
 }
+
+bool RestartListDeletes(const char16_t* list, size_t units, const char16_t* path, size_t pathLength)
+{
+    if (pathLength == 0)
+        return false;
+    const char16_t* const files[] = {path};
+    const size_t lengths[] = {pathLength};
+    const InstalledPaths named = {u"", 0, files, lengths, 1};
+    size_t at = 0;
+    while (at < units) {
+        const Span source = {list + at, StringLength(list + at, units - at)};
+        if (source.length == 0)
+            return false;
+        at += source.length + 1;
+        const size_t targetLength = at < units ? StringLength(list + at, units - at) : 0;
+        at += targetLength + 1;
+        if (targetLength == 0 && (source.length == 0 || source.text[0] != u'!') && IsInstalledEntry(source, named))
+            return true;
+    }
+    return false;
+}

@@ -65,3 +65,7 @@ struct RestartListFilter {
 // out, the later ones kept.
 RestartListFilter FilterRestartList(const char16_t* list, size_t units, const InstalledPaths& installed,
                                     size_t removeAtMost, char16_t* kept);
+
+// True when a pair of the list deletes path at the restart: its source names path ("\??\" + path,
+// as Windows folds case) and its target is empty. Read as FilterRestartList reads the list.
+bool RestartListDeletes(const char16_t* list, size_t units, const char16_t* path, size_t pathLength);

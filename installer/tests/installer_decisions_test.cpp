@@ -229,3 +229,26 @@ TEST(FilterRestartList, AnEmptyFolderNamesNoPath)
     EXPECT_EQ(Narrow(filtered.kept), Narrow(L(u"\\??\\C:\\a|||")));
     EXPECT_EQ(filtered.removed, 1u);
 }
+
+// The uninstaller asks whether a file it could not delete waits for the restart.
+TEST(RestartListDeletes, FindsADeletionOfThePathAndNoRenameOfIt)
+{
+    const std::u16string file = u"C:\\Program Files\\Vantrel\\USER-GUIDE.html";
+    const struct {
+        const char* what;
+        std::u16string list;
+        bool deletes;
+    } cases[] = {
+        {"its deletion", L(u"\\??\\C:\\a||\\??\\C:\\Program Files\\Vantrel\\USER-GUIDE.html|||"), true},
+        {"case folded", L(u"\\??\\c:\\program files\\VANTREL\\user-guide.html||"), true},
+        {"its deletion, the list unterminated", L(u"\\??\\C:\\Program Files\\Vantrel\\USER-GUIDE.html"), true},
+        {"a rename of it is no deletion", L(u"\\??\\C:\\Program Files\\Vantrel\\USER-GUIDE.html|\\??\\C:\\x||"), false},
+        {"a rename onto it is no deletion", L(u"\\??\\C:\\x|!\\??\\C:\\Program Files\\Vantrel\\USER-GUIDE.html||"), false},
+        {"the folder's deletion is not the file's", L(u"\\??\\C:\\Program Files\\Vantrel||"), false},
+        {"after the end of the list", L(u"\\??\\C:\\a|||\\??\\C:\\Program Files\\Vantrel\\USER-GUIDE.html||"), false},
+        {"an empty list", u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RestartListDeletes(c.list.data(), c.list.size(), file.data(), file.size()), c.deletes) << c.what;
+    EXPECT_FALSE(RestartListDeletes(cases[0].list.data(), cases[0].list.size(), u"", 0));
+}

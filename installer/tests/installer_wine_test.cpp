@@ -395,6 +395,9 @@ void AllowWrites(const std::string& key, REGSAM view = 0)
     SetKeyAccess(key, "D:(A;;KA;;;WD)", view);
 }
 
+const std::string kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const char* const kPendingRenames = "PendingFileRenameOperations";
+
 // ---- Tests --------------------------------------------------------------------------------------
 
 // What a deployment tool in session 0 sees: no one presses anything, and nothing waits for anyone.
@@ -684,35 +687,20 @@ TEST(SilentInstall, ASecondSetupIntoAnotherFolderRemovesTheOldFolder)
     }
 }
 
-// Files that cannot be deleted wait for the restart; where they cannot even be scheduled, the quiet
-// uninstall says so by its exit code.
+// Files that can neither be deleted nor scheduled for the restart (Wine schedules none in a folder
+// that cannot be written) make the quiet uninstall fail; files in use, which wait for the restart,
+// do not (LibrariesInUseGoAtTheRestartUnlessReinstalled).
 TEST(Uninstall, QuietUninstallReportsFilesItCouldNeitherDeleteNorSchedule)
 {
-    const std::string sessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-    for (bool schedulable : {true, false}) {
-        SCOPED_TRACE(schedulable ? "the restart list can be written" : "the restart list cannot be written");
-        InstallSilentlyWithDefaultMail();
-        DeleteValue(HKEY_LOCAL_MACHINE, sessionManager, "PendingFileRenameOperations");
-        ASSERT_TRUE(SetFolderUnwritable(kInstallDir, true));
-        if (!schedulable)
-            DenyWrites(sessionManager);
-        RunResult run = RunQuietUninstall();
-        if (!schedulable)
-            AllowWrites(sessionManager);
-        EXPECT_TRUE(SetFolderUnwritable(kInstallDir, false));
-        EXPECT_EQ(run.exitCode, schedulable ? 0u : 2u);
-        if (schedulable) {
-            // Every file left is on the restart list, and the restart takes them.
-            RegValue pending = ReadValue(HKEY_LOCAL_MACHINE, sessionManager, "PendingFileRenameOperations");
-            for (const std::string& name : ListDir(kInstallDir))
-                EXPECT_NE(pending.data.find(kInstallDir + "\\" + name), std::string::npos) << name << " is not scheduled";
-            Restart();
-            EXPECT_FALSE(FileExists(kInstallDir)) << Join(ListDir(kInstallDir));
-        }
-        RemoveTree(kInstallDir);
-        DeleteValue(HKEY_LOCAL_MACHINE, sessionManager, "PendingFileRenameOperations");
-        DeleteTree(HKEY_LOCAL_MACHINE, kSetupUninstallKey);
-    }
+    InstallSilentlyWithDefaultMail();
+    ASSERT_TRUE(SetFolderUnwritable(kInstallDir, true));
+    RunResult run = RunQuietUninstall();
+    EXPECT_TRUE(SetFolderUnwritable(kInstallDir, false));
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_TRUE(FileExists(kInstallDir + "\\Vantrel.exe"));
+    RemoveTree(kInstallDir);
+    DeleteValue(HKEY_LOCAL_MACHINE, kSessionManager, kPendingRenames);
+    DeleteTree(HKEY_LOCAL_MACHINE, kSetupUninstallKey);
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
 }
@@ -815,9 +803,6 @@ TEST(SilentInstall, RefusesAPackageInstallation)
     EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
     EXPECT_EQ(RunWatched("\"" + msiexec + "\" /x \"" + package + "\" /qn", 300000).exitCode, 0u);
 }
-
-const std::string kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-const char* const kPendingRenames = "PendingFileRenameOperations";
 
 // Libraries held by a 32-bit and a 64-bit program at the uninstall go at the restart, each from its
 // own folder; a reinstall before the restart keeps its new files, and the other deletions waiting.

@@ -105,9 +105,12 @@ bool SetFolderUnwritable(const std::string& folder, bool unwritable)
     WaitForSingleObject(process.hProcess, 30000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    // The exit code of a Unix program does not come through: the folder itself says.
-    const std::string probe = folder + "\\writable probe";
-    for (int attempt = 0; attempt < 50; ++attempt) {
+    // The exit code of a Unix program does not come through, nor does it always end before Wine says
+    // it has: the folder itself says, asked with a name of its own each time.
+    static unsigned probes = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string probe = folder + "\\writable probe " + std::to_string(GetCurrentProcessId()) + "." +
+                                  std::to_string(++probes);
         const bool created = CreateDirectoryA(probe.c_str(), nullptr) != 0;
         if (created)
             RemoveDirectoryA(probe.c_str());
