@@ -184,14 +184,22 @@ Var EarlierFolder
 Var EarlierLibraries ; 1 where the libraries were in the system folders
 Var FailedFile
 
-; A file this setup places. The first one that cannot be written ends the installation (Abort), and
-; .onInstFailed undoes it: silent NSIS would otherwise go on without it.
+; What could not be written ends the installation: said at once, and undone by .onInstFailed, which
+; the pages call only once the user closes them.
+!macro FailInstallAt WHAT
+  StrCpy $FailedFile "${WHAT}"
+  DetailPrint "Cannot write $FailedFile; nothing is installed"
+  MessageBox MB_OK|MB_ICONSTOP "Vantrel could not be installed: $FailedFile cannot be written. Nothing was installed." /SD IDOK
+  Abort
+!macroend
+
+; A file this setup places. The first one that cannot be written ends the installation: silent NSIS
+; would otherwise go on without it.
 !macro PlaceFile NAME SOURCE
   ClearErrors
   File "/oname=${NAME}" "${SOURCE}"
   ${If} ${Errors}
-    StrCpy $FailedFile "$OUTDIR\${NAME}"
-    Abort
+    !insertmacro FailInstallAt "$OUTDIR\${NAME}"
   ${EndIf}
 !macroend
 
@@ -200,8 +208,7 @@ Var FailedFile
   ClearErrors
   SetOutPath "${FOLDER}"
   ${If} ${Errors}
-    StrCpy $FailedFile "${FOLDER}"
-    Abort
+    !insertmacro FailInstallAt "${FOLDER}"
   ${EndIf}
 !macroend
 
@@ -228,8 +235,7 @@ Section "Vantrel (required)" SecVantrel
   ClearErrors
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ${If} ${Errors}
-    StrCpy $FailedFile "$INSTDIR\uninstall.exe"
-    Abort
+    !insertmacro FailInstallAt "$INSTDIR\uninstall.exe"
   ${EndIf}
   ; $SYSDIR is the 32-bit system folder for this 32-bit setup: SysWOW64 on 64-bit Windows.
   !insertmacro PlaceFolder "$SYSDIR"
@@ -256,9 +262,7 @@ Section "Vantrel (required)" SecVantrel
     SetRegView default
   ${EndIf}
   ${If} ${Errors}
-    StrCpy $FailedFile "HKLM\${MAIL_CLIENTS_KEY}"
-    DetailPrint "The list of mail clients (HKLM\${MAIL_CLIENTS_KEY}) cannot be written; nothing was installed"
-    Abort
+    !insertmacro FailInstallAt "the list of mail clients (HKLM\${MAIL_CLIENTS_KEY})"
   ${EndIf}
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vantrel"
@@ -333,9 +337,6 @@ Function .onInstFailed
       Delete "$WINDIR\System32\ostrimo.dll"
       ${EnableX64FSRedirection}
     ${EndIf}
-  ${EndIf}
-  ${If} $FailedFile != ""
-    MessageBox MB_OK|MB_ICONSTOP "Vantrel could not be installed: $FailedFile cannot be written. Nothing was installed." /SD IDOK
   ${EndIf}
   SetErrorLevel ${EXIT_NOT_REGISTERED}
 FunctionEnd

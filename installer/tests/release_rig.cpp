@@ -81,7 +81,10 @@ void ExpectNoSystemLibraries()
     }
 }
 
-bool SetFolderUnwritable(const std::string& folder, bool unwritable)
+namespace {
+
+// The Linux side's name of a path of the prefix; empty where Wine does not say.
+std::string UnixPath(const std::string& path)
 {
     typedef char*(CDECL * UnixFileName)(const wchar_t*);
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
@@ -89,36 +92,50 @@ bool SetFolderUnwritable(const std::string& folder, bool unwritable)
         kernel == nullptr ? nullptr
                           : reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
     if (unixFileName == nullptr)
-        return false;
-    const std::wstring wide(folder.begin(), folder.end());
+        return std::string();
+    const std::wstring wide(path.begin(), path.end());
     char* unixPath = unixFileName(wide.c_str());
     if (unixPath == nullptr)
-        return false;
-    // Wine starts a Unix program given by its Unix path.
-    std::string line = std::string("/usr/bin/chattr ") + (unwritable ? "+i" : "-i") + " \"" + unixPath + "\"";
+        return std::string();
+    std::string result(unixPath);
     HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+} // namespace
+
+bool SetFolderUnwritable(const std::string& folder, bool unwritable)
+{
+    static unsigned calls = 0;
+    const std::string marker = TempDir() + "chattr done " + std::to_string(GetCurrentProcessId()) + "." + std::to_string(++calls);
+    const std::string unixFolder = UnixPath(folder);
+    // The marker's folder exists; the marker itself not yet, so its Unix name comes from the folder's.
+    const std::string unixTemp = UnixPath(TempDir());
+    if (unixFolder.empty() || unixTemp.empty())
+        return false;
+    const std::string unixMarker = unixTemp + "/" + marker.substr(TempDir().size());
+    // Wine starts a Unix program given by its Unix path, but neither waits for its end nor hands on its
+    // exit code: the marker says that chattr has succeeded.
+    std::string line = std::string("/bin/sh -c \"/usr/bin/chattr ") + (unwritable ? "+i" : "-i") + " '" + unixFolder +
+                       "' && touch '" + unixMarker + "'\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    WaitForSingleObject(process.hProcess, 30000);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    // The exit code of a Unix program does not come through, nor does it always end before Wine says
-    // it has: the folder itself says, asked with a name of its own each time.
-    static unsigned probes = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string probe = folder + "\\writable probe " + std::to_string(GetCurrentProcessId()) + "." +
-                                  std::to_string(++probes);
-        const bool created = CreateDirectoryA(probe.c_str(), nullptr) != 0;
-        if (created)
-            RemoveDirectoryA(probe.c_str());
-        if (created != unwritable)
-            return true;
+    for (int attempt = 0; attempt < 300 && !FileExists(marker); ++attempt)
         Sleep(100);
-    }
-    return false;
+    if (!FileExists(marker))
+        return false;
+    DeleteFileA(marker.c_str());
+    // And the folder itself refuses, or takes again, a new subfolder.
+    const std::string probe = folder + "\\writable probe " + std::to_string(GetCurrentProcessId()) + "." + std::to_string(calls);
+    const bool created = CreateDirectoryA(probe.c_str(), nullptr) != 0;
+    if (created)
+        RemoveDirectoryA(probe.c_str());
+    return created != unwritable;
 }
 
 std::string Join(const std::vector<std::string>& items, const char* separator)
