@@ -60,6 +60,17 @@ std::vector<CorvenuRun> WaitForCorvenu()
     return std::vector<CorvenuRun>();
 }
 
+// Whether Corvenu got what was sent: one start, and every file it was handed there.
+bool Delivered(const std::vector<CorvenuRun>& runs, size_t files)
+{
+    if (runs.size() != 1 || runs[0].handed.size() != files)
+        return false;
+    for (const Handed& handed : runs[0].handed)
+        if (!handed.existed)
+            return false;
+    return true;
+}
+
 void ShowCorvenuRuns(const std::vector<CorvenuRun>& runs)
 {
     if (runs.empty())
@@ -132,7 +143,7 @@ int main()
     const std::string install = "\"" + std::string(kVantrelFolder) + "\\Vantrel.exe\" -install";
     printf("  > %s\n", install.c_str());
     RunResult run = RunCommandLine(install);
-    printf("  exit code %lu\n", run.exitCode);
+    printf("  exit code %lu (always 1 after -install, by design: the box tells how it went)\n", run.exitCode);
     ShowBoxes();
     const std::string dllPath = Text(ReadValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath"));
     printf("  DllPath = %s (SysWOW64's copy for 32-bit programs, System32's for 64-bit ones)\n", dllPath.c_str());
@@ -152,9 +163,11 @@ int main()
     line.replace(at, 2, link);
     printf("  > %s\n", line.c_str());
     run = RunCommandLine(line);
-    printf("  exit code %lu\n", run.exitCode);
+    printf("  exit code %lu (always 0 for a link)\n", run.exitCode);
     ShowBoxes();
-    ShowCorvenuRuns(WaitForCorvenu());
+    std::vector<CorvenuRun> runs = WaitForCorvenu();
+    ShowCorvenuRuns(runs);
+    const bool linkDelivered = runs.size() == 1 && runs[0].commandLine.find("/mailto:bea@example.com") != std::string::npos;
     printf("\n");
 
     printf("4. A 32-bit program sends a message by mail through the platform's mapi32.dll\n");
@@ -178,7 +191,10 @@ int main()
     ULONG result = send(0, 0, &message, 0, 0);
     printf("  MAPISendMail returned %lu\n", result);
     ShowBoxes();
-    ShowCorvenuRuns(TakeCorvenuRuns(kCorvenuFolder));
+    runs = TakeCorvenuRuns(kCorvenuFolder);
+    ShowCorvenuRuns(runs);
+    // The hand-off file and the attachment.
+    const bool sent32 = result == SUCCESS_SUCCESS && Delivered(runs, 2);
     const std::string temp = TempDir();
     printf("  hand-off files left in the temporary folder: %u\n",
            static_cast<unsigned>(NamesStartingWith(temp.substr(0, temp.size() - 1), "vtr").size()));
@@ -192,8 +208,17 @@ int main()
     run = RunCommandLine(sender);
     printf("  MAPISendMail returned %lu\n", run.exitCode);
     ShowBoxes();
-    ShowCorvenuRuns(TakeCorvenuRuns(kCorvenuFolder));
+    runs = TakeCorvenuRuns(kCorvenuFolder);
+    ShowCorvenuRuns(runs);
+    const bool sent64 = run.started && run.exitCode == SUCCESS_SUCCESS && Delivered(runs, 2);
 
     StopBoxWatcher();
-    return 0;
+    printf("\n");
+    if (linkDelivered && sent32 && sent64) {
+        printf("Verdict: delivered. The mailto link and the sends from a 32-bit and a 64-bit program all reached Corvenu.\n");
+        return 0;
+    }
+    printf("Verdict: NOT delivered:%s%s%s did not reach Corvenu.\n", linkDelivered ? "" : " the mailto link",
+           sent32 ? "" : " the 32-bit send", sent64 ? "" : " the 64-bit send");
+    return 1;
 }

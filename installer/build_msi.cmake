@@ -1,13 +1,14 @@
 # Builds one Windows Installer package and sets what wixl 0.101 cannot write from the source.
 # cmake -DWIXL=... -DMSIBUILD=... -DMSIINFO=... -DARCH=x86|x64 -DVERSION=... -DWXS=... -DSQL=...
 #       -DVANTREL_EXE=... -DOSTRIMO_DLL=... [-DOSTRIMO64_DLL=...] -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=...
+#       -DLICENSE=... -DICON=...
 #       [-DSIGN_CONFIG=...]
 #       -DOUTPUT=... -P build_msi.cmake
 # SIGN_CONFIG (sign.cmake's CONFIG) signs the finished package.
 #
 # wixl ignores much of what it does not support and still exits 0; under G_DEBUG=fatal-warnings its
 # warnings abort it, and anything it prints fails the build.
-foreach(var WIXL MSIBUILD MSIINFO ARCH VERSION WXS SQL VANTREL_EXE OSTRIMO_DLL ACTIONS_DLL USER_GUIDE ASSOCIATIONS OUTPUT)
+foreach(var WIXL MSIBUILD MSIINFO ARCH VERSION WXS SQL VANTREL_EXE OSTRIMO_DLL ACTIONS_DLL USER_GUIDE ASSOCIATIONS LICENSE ICON OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "build_msi.cmake: -D${var}=... is missing")
   endif()
@@ -22,11 +23,14 @@ file(COPY_FILE "${WXS}" "${stage}/vantrel.wxs")
 file(COPY_FILE "${VANTREL_EXE}" "${stage}/Vantrel.exe")
 file(COPY_FILE "${USER_GUIDE}" "${stage}/USER-GUIDE.html")
 file(COPY_FILE "${ASSOCIATIONS}" "${stage}/Vantrel-DefaultAppAssociations.xml")
+file(COPY_FILE "${LICENSE}" "${stage}/LICENSE.txt")
+file(COPY_FILE "${ICON}" "${stage}/Vantrel.ico")
 file(COPY_FILE "${OSTRIMO_DLL}" "${stage}/x86/ostrimo.dll")
 file(COPY_FILE "${ACTIONS_DLL}" "${stage}/default_mail_actions.dll")
 set(defines -D Arch=${ARCH} -D Version=${VERSION} -D VantrelExe=Vantrel.exe -D OstrimoDll=x86/ostrimo.dll
             -D ActionsDll=default_mail_actions.dll
-            -D UserGuide=USER-GUIDE.html -D Associations=Vantrel-DefaultAppAssociations.xml)
+            -D UserGuide=USER-GUIDE.html -D Associations=Vantrel-DefaultAppAssociations.xml -D License=LICENSE.txt
+            -D ProductIcon=Vantrel.ico)
 if(ARCH STREQUAL "x64")
   file(COPY_FILE "${OSTRIMO64_DLL}" "${stage}/x64/ostrimo.dll")
   list(APPEND defines -D Ostrimo64Dll=x64/ostrimo.dll)

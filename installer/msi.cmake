@@ -46,9 +46,10 @@ foreach(arch x86 x64)
               -DARCH=${arch} -DVERSION=${version} -DWXS=${wxs} -DSQL=${sql_file}
               -DVANTREL_EXE=${SHIPPED_VANTREL_EXE} -DOSTRIMO_DLL=${SHIPPED_OSTRIMO_DLL}
               -DOSTRIMO64_DLL=${SHIPPED_OSTRIMO64_DLL} -DACTIONS_DLL=${SHIPPED_ACTIONS_DLL}
-              -DUSER_GUIDE=${user_guide} -DASSOCIATIONS=${associations} ${signing} -DOUTPUT=${package}
-              -P ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake
+              -DUSER_GUIDE=${user_guide} -DASSOCIATIONS=${associations} -DLICENSE=${license} -DICON=${setup_icon}
+              ${signing} -DOUTPUT=${package} -P ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake
       DEPENDS ${wxs} ${sql_file} ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake ${user_guide} ${associations}
+              ${license} ${setup_icon}
               ${shipped_files} ${sign_inputs}
       COMMENT "Building the Windows Installer package Vantrel-${version}-${arch}.msi"
       VERBATIM)
@@ -62,7 +63,7 @@ add_test(NAME msi_tables
          COMMAND ${CMAKE_COMMAND} -DMSIINFO=${MSIINFO_EXECUTABLE} -DTABLE=${mail_client_table} -DDEFAULTS=${mail_defaults_table}
                  "-DPACKAGES=${MSI_PACKAGES}" -DVANTREL_EXE=$<TARGET_FILE:Vantrel> -DOSTRIMO_DLL=$<TARGET_FILE:ostrimo>
                  -DOSTRIMO64_DLL=${OSTRIMO64_DLL} -DACTIONS_DLL=${SHIPPED_ACTIONS_DLL} -DUSER_GUIDE=${user_guide}
-                 -DASSOCIATIONS=${associations} -DVERSION=${RELEASE_VERSION}
+                 -DASSOCIATIONS=${associations} -DLICENSE=${license} -DICON=${setup_icon} -DVERSION=${RELEASE_VERSION}
                  -P ${CMAKE_CURRENT_LIST_DIR}/tests/msi_tables.cmake)
 
 # One program, as the setup's test: the x86 package in a 32-bit prefix, the x64 package in a WoW64 one.

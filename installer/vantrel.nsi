@@ -13,7 +13,7 @@
 ;
 ; makensis -DVERSION=a.b.c.d -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DUSER_GUIDE=...
 ;          -DMAIL_CLIENT_ENTRY=mail_client_entry.nsh -DMAIL_DEFAULTS=mail_defaults.nsh -DACTIONS_DLL=...
-;          -DASSOCIATIONS=... -DICON=... -DOUTFILE=...
+;          -DASSOCIATIONS=... -DICON=... -DWIZARD_BITMAP=... -DHEADER_BITMAP=... -DLICENSE=... -DOUTFILE=...
 ;          [-DSIGN_COMMAND=...] vantrel.nsi
 
 !macro Require NAME
@@ -32,6 +32,9 @@
 !insertmacro Require ACTIONS_DLL
 !insertmacro Require ASSOCIATIONS
 !insertmacro Require ICON
+!insertmacro Require WIZARD_BITMAP
+!insertmacro Require HEADER_BITMAP
+!insertmacro Require LICENSE
 ; SIGN_COMMAND signs the file named after it in place: the uninstaller before it is packed, the setup last.
 !ifdef SIGN_COMMAND
   !uninstfinalize '${SIGN_COMMAND} "%1"' = 0
@@ -84,18 +87,40 @@ ShowUninstDetails show
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WIZARD_BITMAP}"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${HEADER_BITMAP}"
+!define MUI_HEADERIMAGE_UNBITMAP "${HEADER_BITMAP}"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEPAGE_TITLE "Welcome to the setup of Vantrel ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "Vantrel hands mailto links and other programs' $\"send by mail$\" to Corvenu.$\r$\n$\r$\nInstall Corvenu first: Vantrel finds it through the record that Corvenu's own setup leaves.$\r$\n$\r$\nThe setup needs administrator rights. It puts Vantrel into a folder of its own and its two libraries into Windows' system folders.$\r$\n$\r$\nClick Next to continue."
+!insertmacro MUI_PAGE_WELCOME
+!define MUI_LICENSEPAGE_TEXT_TOP "Vantrel is free software under the MIT License."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "The licence is installed beside the user guide, as LICENSE.txt. Click I Agree to continue."
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
+; The progress page stays until Next, so that its list of steps can be read.
+!define MUI_FINISHPAGE_NOAUTOCLOSE
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\USER-GUIDE.html"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Open the user guide"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 ; Ticked: Windows lets only the user choose the mailto handler, and this page takes them there.
 !define MUI_FINISHPAGE_RUN
-!define MUI_FINISHPAGE_RUN_TEXT "Choose Vantrel for mailto links in Windows' Default apps"
+!define MUI_FINISHPAGE_RUN_TEXT "Choose Vantrel for mailto links in Default apps"
 !define MUI_FINISHPAGE_RUN_FUNCTION OpenDefaultApps
 !insertmacro MUI_PAGE_FINISH
+; The default of each list of mail clients before the uninstall, for the confirmation page and the
+; details list; "-" where there was none.
+Var UnDefaultMailText
+Var UnMachineDefault
+Var UnMachineDefault64
+Var UnUserDefault
+; What becomes of the default mail program, as un.onInit found it.
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Vantrel will be removed from the folder below. $UnDefaultMailText"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -127,6 +152,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
 !macro RemoveInstalledFiles FOLDER
   Delete /REBOOTOK "${FOLDER}\Vantrel.exe"
   Delete /REBOOTOK "${FOLDER}\USER-GUIDE.html"
+  Delete /REBOOTOK "${FOLDER}\LICENSE.txt"
   Delete /REBOOTOK "${FOLDER}\Vantrel-DefaultAppAssociations.xml"
   Delete /REBOOTOK "${FOLDER}\uninstall.exe"
 !macroend
@@ -231,6 +257,7 @@ Section "Vantrel (required)" SecVantrel
   !insertmacro PlaceFolder "$INSTDIR"
   !insertmacro PlaceFile Vantrel.exe "${VANTREL_EXE}"
   !insertmacro PlaceFile USER-GUIDE.html "${USER_GUIDE}"
+  !insertmacro PlaceFile LICENSE.txt "${LICENSE}"
   !insertmacro PlaceFile Vantrel-DefaultAppAssociations.xml "${ASSOCIATIONS}"
   ClearErrors
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -275,7 +302,8 @@ Section "Vantrel (required)" SecVantrel
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  ; What this section installs, in KiB: FileFunc's GetSize would show its raw count in the status line.
+  SectionGetSize ${SecVantrel} $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
   !insertmacro NativeRegView
@@ -396,12 +424,6 @@ Function RefuseAFolderBelowAFile
   ${Loop}
 FunctionEnd
 
-; The uninstaller's copy of the actions library.
-Function un.onInit
-  InitPluginsDir
-  File "/oname=$PLUGINSDIR\default_mail_actions.dll" "${ACTIONS_DLL}"
-FunctionEnd
-
 ; A package installation and this setup's would each take the other's entry and libraries away.
 Function RefuseOverPackage
   StrCpy $R2 "${PACKAGE_UPGRADE_CODES}"
@@ -496,6 +518,7 @@ Section "Uninstall"
     !insertmacro RemoveHeld "$SYSDIR\ostrimo.dll" "$SYSDIR"
   ${EndIf}
   !insertmacro RemoveOurFile "$INSTDIR\USER-GUIDE.html"
+  !insertmacro RemoveOurFile "$INSTDIR\LICENSE.txt"
   !insertmacro RemoveOurFile "$INSTDIR\Vantrel-DefaultAppAssociations.xml"
   SetShellVarContext all
   !insertmacro RemoveOurFile "$SMPROGRAMS\Vantrel user guide.lnk"
@@ -517,4 +540,98 @@ Section "Uninstall"
     DetailPrint "Not all of Vantrel could be removed"
     SetErrorLevel 2
   ${EndIf}
+SectionEnd
+
+; ---- What the uninstaller tells of the defaults --------------------------------------------------
+
+; The default value of ROOT\KEY, or "-" where there is none.
+!macro ReadDefaultOrDash ROOT KEY OUT
+  ReadRegStr ${OUT} ${ROOT} "${KEY}" ""
+  ${If} ${OUT} == ""
+    StrCpy ${OUT} "-"
+  ${EndIf}
+!macroend
+
+; What a default will be after the uninstall, as the actions library decides it: in $R8 the default
+; now ("-": none), in $R7 its name in mail_defaults.txt; gives $R6, the client ("" for none).
+Function un.DefaultAfter
+  System::Call '${ACTIONS}::SetupForeseeGiveBack(w R7, w .R6, i ${NSIS_MAX_STRLEN}) i .R5 ?u'
+  ${If} $R5 == 0
+    StrCpy $R6 $R8
+    ${If} $R8 == "-"
+      StrCpy $R6 ""
+    ${EndIf}
+  ${ElseIf} $R5 != 1
+    StrCpy $R6 ""
+  ${EndIf}
+FunctionEnd
+
+Function un.onInit
+  ; The uninstaller's copy of the actions library.
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\default_mail_actions.dll" "${ACTIONS_DLL}"
+  !insertmacro ReadDefaultOrDash HKLM "${MAIL_CLIENTS_KEY}" $UnMachineDefault
+  StrCpy $UnMachineDefault64 "-"
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro ReadDefaultOrDash HKLM "${MAIL_CLIENTS_KEY}" $UnMachineDefault64
+    SetRegView default
+  ${EndIf}
+  !insertmacro ReadDefaultOrDash HKCU "${USER_MAIL_CLIENTS_KEY}" $UnUserDefault
+  ; What programs' send by mail reaches before and after: the user's own choice first, then the
+  ; machine's, as the dispatcher asks.
+  StrCpy $R8 $UnUserDefault
+  StrCpy $R7 "User"
+  Call un.DefaultAfter
+  StrCpy $0 $UnUserDefault
+  StrCpy $1 $R6
+  StrCpy $R8 $UnMachineDefault
+  StrCpy $R7 "Machine"
+  Call un.DefaultAfter
+  ${If} $0 == "-"
+    StrCpy $0 $UnMachineDefault
+  ${EndIf}
+  ${If} $1 == ""
+    StrCpy $1 $R6
+  ${EndIf}
+  ${If} $0 == "Vantrel"
+    ${If} $1 == ""
+      StrCpy $UnDefaultMailText "Vantrel is the default mail program, and none is there to take its place: choose your mail program again afterwards."
+    ${Else}
+      StrCpy $UnDefaultMailText "Vantrel is the default mail program: $\"$1$\", the default before it, becomes the default again."
+    ${EndIf}
+  ${ElseIf} $0 == "-"
+    StrCpy $UnDefaultMailText "There is no default mail program, and the uninstall sets none."
+  ${Else}
+    StrCpy $UnDefaultMailText "The default mail program, $\"$0$\", stays as it is."
+  ${EndIf}
+FunctionEnd
+
+; One line of the details list for the list of mail clients SHOWN, whose default was BEFORE ("-":
+; none) and now is what ROOT\KEY holds; the lines read as the packages' log does.
+!macro TellDefault ROOT KEY BEFORE SHOWN
+  ReadRegStr $0 ${ROOT} "${KEY}" ""
+  ${If} ${BEFORE} != "Vantrel"
+    ${If} ${BEFORE} == "-"
+      DetailPrint "Vantrel: ${SHOWN} had no default; it is kept so."
+    ${Else}
+      DetailPrint "Vantrel: ${SHOWN} names ${BEFORE}; it is kept."
+    ${EndIf}
+  ${ElseIf} $0 == ""
+    DetailPrint "Vantrel: ${SHOWN} named Vantrel; that default is removed."
+  ${ElseIf} $0 == "Vantrel"
+    DetailPrint "Vantrel: ${SHOWN} still names Vantrel."
+  ${Else}
+    DetailPrint "Vantrel: ${SHOWN} is given back to $0."
+  ${EndIf}
+!macroend
+
+Section "-un.Tell the defaults"
+  !insertmacro TellDefault HKLM "${MAIL_CLIENTS_KEY}" $UnMachineDefault "HKLM\${MAIL_CLIENTS_KEY}"
+  ${If} ${RunningX64}
+    SetRegView 64
+    !insertmacro TellDefault HKLM "${MAIL_CLIENTS_KEY}" $UnMachineDefault64 "HKLM\${MAIL_CLIENTS_KEY} (64-bit view)"
+    SetRegView default
+  ${EndIf}
+  !insertmacro TellDefault HKCU "${USER_MAIL_CLIENTS_KEY}" $UnUserDefault "HKCU\${USER_MAIL_CLIENTS_KEY}"
 SectionEnd

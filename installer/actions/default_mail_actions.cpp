@@ -197,18 +197,24 @@ Outcome WriteDefault(const MailDefault& list, LSTATUS* error)
     return *error == ERROR_SUCCESS ? Outcome::Written : Outcome::Failed;
 }
 
-// The uninstall: the default goes back to the client it replaced, or goes, where it still names
-// Vantrel; what was remembered goes either way.
-Outcome GiveBackDefault(const MailDefault& list, Text* remembered, LSTATUS* error)
+// What the uninstall decides for the default, from the registry as it is now.
+GiveBackDecision ForeseeGiveBack(const MailDefault& list, Text* remembered)
 {
     Text current;
     ReadText(list.root, list.key, ListView(list), nullptr, &current);
     ReadText(HKEY_LOCAL_MACHINE, kAppKey, kAppKeyView, list.remembered, remembered);
     const bool registered = remembered->exists && Registered(*remembered, list.view);
+    return DecideGiveBack(current.exists ? Units(current.units) : nullptr, current.length,
+                          remembered->exists ? Units(remembered->units) : nullptr, remembered->length, registered);
+}
+
+// The uninstall: the default goes back to the client it replaced, or goes, where it still names
+// Vantrel; what was remembered goes either way.
+Outcome GiveBackDefault(const MailDefault& list, Text* remembered, LSTATUS* error)
+{
     Outcome outcome = Outcome::Kept;
     *error = ERROR_SUCCESS;
-    switch (DecideGiveBack(current.exists ? Units(current.units) : nullptr, current.length,
-                           remembered->exists ? Units(remembered->units) : nullptr, remembered->length, registered)) {
+    switch (ForeseeGiveBack(list, remembered)) {
     case GiveBackDecision::Keep:
         break;
     case GiveBackDecision::WriteRemembered:
@@ -379,6 +385,32 @@ extern "C" int __stdcall SetupGiveBackDefaultMail(const wchar_t* name)
     default:
         return -1;
     }
+}
+
+// What the uninstall will do with a default, for the uninstaller's confirmation before it: 0 keep,
+// 1 give back to the client copied into client (capacity units, NUL included), 2 remove, -1 no such
+// default. Nothing is changed.
+extern "C" int __stdcall SetupForeseeGiveBack(const wchar_t* name, wchar_t* client, int capacity)
+{
+    const MailDefault* list = name == nullptr ? nullptr : FindMailDefault(name, wcslen(name));
+    if (list == nullptr || client == nullptr || capacity < 1)
+        return -1;
+    client[0] = L'\0';
+    Text remembered;
+    switch (ForeseeGiveBack(*list, &remembered)) {
+    case GiveBackDecision::Keep:
+        return 0;
+    case GiveBackDecision::WriteRemembered: {
+        const size_t room = static_cast<size_t>(capacity) - 1;
+        const size_t length = remembered.length < room ? remembered.length : room;
+        wmemcpy(client, remembered.units, length);
+        client[length] = L'\0';
+        return 1;
+    }
+    case GiveBackDecision::Delete:
+        return 2;
+    }
+    return -1;
 }
 
 namespace {

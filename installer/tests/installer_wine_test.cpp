@@ -154,6 +154,7 @@ std::vector<BoxSeen> RunUninstaller(const std::string& dir, const std::string& s
         Sleep(50);
     EXPECT_FALSE(FileExists(dir)) << dir << " is still there, holding " << Join(ListDir(dir));
     EXPECT_TRUE(ProcessesNamed("Au_.exe").empty()) << "the uninstaller did not end";
+    ExpectNoStartMenuEntries(StartMenuPrograms());
     return TakeBoxes();
 }
 
@@ -174,9 +175,10 @@ std::string FileVersion(const std::string& path)
 
 void ExpectInstalledFiles(const std::string& dir)
 {
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml",
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"LICENSE.txt", "USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml",
                                                       "Vantrel.exe", "uninstall.exe"}));
     ExpectBuildsBinaries(dir);
+    ExpectStartMenuEntries(dir, StartMenuPrograms());
     // The program keeps its own version; the release has one of its own.
     EXPECT_EQ(FileVersion(dir + "\\Vantrel.exe"), VANTREL_VERSION);
     EXPECT_EQ(FileVersion(SetupPath()), RELEASE_VERSION);
@@ -751,8 +753,8 @@ TEST(SilentInstall, UnwritableListOfMailClientsInstallsNothing)
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
 }
 
-// Every folder that Windows takes: a ';' (which Vantrel's own registration refuses) and letters
-// outside the ANSI code page, which the setup writes as they are.
+// Every folder that Windows takes, and links that reach Corvenu from there: a ';' (which Vantrel's own
+// registration refuses) and letters outside the ANSI code page, which the setup writes as they are.
 TEST(SilentInstall, AcceptsFoldersWithSemicolonsAndLettersBeyondTheCodePage)
 {
     std::string corvenu = FreshDir("corvenu");
@@ -774,6 +776,16 @@ TEST(SilentInstall, AcceptsFoldersWithSemicolonsAndLettersBeyondTheCodePage)
                            nullptr, RRF_RT_REG_SZ, nullptr, command, &size),
               ERROR_SUCCESS);
     EXPECT_TRUE(std::wstring(command) == L"\"" + exe + L"\" /%1") << "the link's command does not name the folder";
+    // The shell starts that command in Unicode; Vantrel hands the link on from there.
+    std::wstring link = command;
+    link.replace(link.find(L"%1"), 2, L"mailto:ann@example.com?subject=Hi");
+    EXPECT_EQ(RunUnicode(link), 0u);
+    std::vector<CorvenuRun> runs;
+    for (DWORD start = GetTickCount(); runs.empty() && GetTickCount() - start < 30000; Sleep(50))
+        runs = TakeCorvenuRuns(corvenu);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].commandLine, corvenu + "\\corvenu.exe /mailto:ann@example.com?subject=Hi");
+    EXPECT_TRUE(TakeBoxes().empty());
     // The uninstaller, started as the shell would, in Unicode.
     EXPECT_EQ(RunUnicode(L"\"" + dir + L"\\uninstall.exe\" /S _?=" + dir), 0u);
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));

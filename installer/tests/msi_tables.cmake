@@ -3,9 +3,12 @@
 # in the view and with the bytes (EditFlags) the program writes; no custom action runs a program, and
 # the only code of the package's own is this build's default_mail_actions.dll, whose actions write and
 # give back each default of mail_defaults.txt deferred, each with its rollback before it; no Registry
-# row touches a list of mail clients' own values; the option's actions come before costing.
-# cmake -DMSIINFO=... -DTABLE=... -DDEFAULTS=mail_defaults.txt -DPACKAGES=x86.msi;x64.msi -DVANTREL_EXE=... -DOSTRIMO_DLL=...
-#       -DOSTRIMO64_DLL=... -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DVERSION=... -P msi_tables.cmake
+# row touches a list of mail clients' own values; the option's actions come before costing. What
+# Installed apps and the Start menu show is the setup's: the guide's shortcut, the setup's icon as
+# ARPPRODUCTICON, ARPCOMMENTS and the install location.
+# cmake -DMSIINFO=... -DTABLE=... -DDEFAULTS=mail_defaults.txt -DPACKAGES=x86.msi;x64.msi -DVANTREL_EXE=...
+#       -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DLICENSE=...
+#       -DICON=... -DVERSION=... -P msi_tables.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../mail_client_entry.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../mail_defaults.cmake)
@@ -60,13 +63,14 @@ foreach(package IN LISTS PACKAGES)
     set(native_bits 4)
     set(bitness "NOT VersionNT64\t")
   endif()
-  foreach(table File Component Registry InstallExecuteSequence InstallUISequence CustomAction LaunchCondition Upgrade Binary)
+  foreach(table File Component Registry InstallExecuteSequence InstallUISequence CustomAction LaunchCondition Upgrade Binary
+                Shortcut Icon Property Directory)
     export_table(${table} ${package} ${table})
   endforeach()
 
   # Files: component, directory, 64-bit attribute (256), size.
   set(files "VantrelExe|VantrelProgram|INSTALLDIR|0|${VANTREL_EXE}" "UserGuideHtml|UserGuide|INSTALLDIR|0|${USER_GUIDE}"
-            "DefaultAssociationsXml|DefaultAssociations|INSTALLDIR|0|${ASSOCIATIONS}"
+            "DefaultAssociationsXml|DefaultAssociations|INSTALLDIR|0|${ASSOCIATIONS}" "LicenseTxt|License|INSTALLDIR|0|${LICENSE}"
             "OstrimoDll|Provider|SystemFolder|0|${OSTRIMO_DLL}")
   if(arch STREQUAL "x64")
     list(APPEND files "Ostrimo64Dll|Provider64|System64Folder|256|${OSTRIMO64_DLL}")
@@ -92,6 +96,32 @@ foreach(package IN LISTS PACKAGES)
       fail("component ${component} is not in ${directory} with attributes ${bits}:\n${Component}")
     endif()
   endforeach()
+
+  # The setup's Start-menu entry, a plain shortcut (its target the file, not a feature) in the
+  # all-users programs folder, and what Installed apps shows of the setup's entry.
+  require_rows(Shortcut LINES "UserGuideShortcut\tProgramMenuFolder\tVantrel user guide\tUserGuide\t[#UserGuideHtml]\t\t\t\t\t\t\t\t\t\t\t")
+  string(REGEX MATCHALL "\n[^\t\n]+\tProgramMenuFolder\t" shortcuts "${Shortcut}")
+  list(LENGTH shortcuts shortcut_count)
+  if(NOT shortcut_count EQUAL 1)
+    fail("${shortcut_count} Start-menu shortcuts, expected the guide's alone:\n${Shortcut}")
+  endif()
+  require_rows(Directory LINES "ProgramMenuFolder\tTARGETDIR\t.")
+  require_rows(Property LINES "ARPPRODUCTICON\tVantrel.ico" "ARPCOMMENTS\tHands mailto links and programs' send-by-mail to Corvenu.")
+  if(NOT CustomAction MATCHES "\nSetInstallLocation\t[0-9]+\tARPINSTALLLOCATION\t\\[INSTALLDIR\\]\t*\n")
+    fail("no property set of ARPINSTALLLOCATION to the folder:\n${CustomAction}")
+  endif()
+  string(REGEX MATCH "\nSetInstallLocation\t1\t([0-9]+)\n" location_row "${InstallExecuteSequence}")
+  if(location_row STREQUAL "" OR CMAKE_MATCH_1 LESS_EQUAL 1000 OR CMAKE_MATCH_1 GREATER_EQUAL 1400)
+    fail("ARPINSTALLLOCATION is not set between CostFinalize and InstallValidate:\n${InstallExecuteSequence}")
+  endif()
+  require_rows(Icon LINES "Vantrel.ico\tIcon.Vantrel.ico")
+  execute_process(COMMAND ${MSIINFO} extract ${package} Icon.Vantrel.ico OUTPUT_FILE ${package}.icon.ico RESULT_VARIABLE rc)
+  file(SHA256 ${ICON} built_hash)
+  file(SHA256 ${package}.icon.ico packed_hash)
+  file(REMOVE ${package}.icon.ico)
+  if(NOT rc EQUAL 0 OR NOT packed_hash STREQUAL built_hash)
+    fail("the Installed-apps icon is not the setup's ${ICON}")
+  endif()
 
   # The entry: every table row, in the 32-bit component (attributes 4: a registry key path), nothing more.
   read_mail_client_entry(${TABLE} row "[INSTALLDIR]Vantrel.exe" "${library}")

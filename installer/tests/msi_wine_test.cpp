@@ -173,7 +173,9 @@ void ResetDefaults()
 void ExpectInstalledFiles()
 {
     std::string dir = DefaultInstallDir();
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml", "Vantrel.exe"}));
+    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"LICENSE.txt", "USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml",
+                                                      "Vantrel.exe"}));
+    ExpectStartMenuEntries(dir, PackagesStartMenuPrograms());
     // The associations file names what the package registers.
     std::string xml = ReadWholeFile(dir + "\\Vantrel-DefaultAppAssociations.xml");
     EXPECT_NE(xml.find("ProgId=\"" + Text(HKEY_LOCAL_MACHINE, kCapabilities + "\\UrlAssociations", "mailto", NativeView()) + "\""),
@@ -187,6 +189,7 @@ void ExpectNoFiles()
 {
     EXPECT_FALSE(FileExists(DefaultInstallDir())) << Join(ListDir(DefaultInstallDir()));
     ExpectNoSystemLibraries();
+    ExpectNoStartMenuEntries(PackagesStartMenuPrograms());
 }
 
 void ExpectCapabilities()
@@ -208,6 +211,34 @@ std::map<std::string, std::string> InstalledProducts()
             if (product[0] == '{' && Text(HKEY_LOCAL_MACHINE, uninstall + "\\" + product, "DisplayName", view) == "Vantrel")
                 products[product] = Text(HKEY_LOCAL_MACHINE, uninstall + "\\" + product, "DisplayVersion", view);
     return products;
+}
+
+// What Installed apps shows of the package, as of the setup's entry: the folder, the description,
+// and the icon, which Windows Installer keeps in a file of its own.
+void ExpectInstalledAppsEntry()
+{
+    const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    std::map<std::string, std::string> products = InstalledProducts();
+    ASSERT_EQ(products.size(), 1u);
+    const std::string key = uninstall + products.begin()->first;
+    REGSAM view = 0;
+    for (REGSAM each : Views())
+        if (KeyExists(HKEY_LOCAL_MACHINE, key, each))
+            view = each;
+    std::string location = Text(HKEY_LOCAL_MACHINE, key, "InstallLocation", view);
+    if (!location.empty() && location.back() == '\\')
+        location.pop_back();
+    EXPECT_EQ(location, DefaultInstallDir());
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, key, "Comments", view), "Hands mailto links and programs' send-by-mail to Corvenu.");
+    // The icon goes by the product's published ProductIcon, a copy of the package's Icon row.
+    const std::string published = "Software\\Classes\\Installer\\Products";
+    std::string icon = "(no product named Vantrel)";
+    for (REGSAM each : Views())
+        for (const std::string& product : SubkeyNames(HKEY_LOCAL_MACHINE, published, each))
+            if (Text(HKEY_LOCAL_MACHINE, published + "\\" + product, "ProductName", each) == "Vantrel")
+                icon = Text(HKEY_LOCAL_MACHINE, published + "\\" + product, "ProductIcon", each);
+    // An icon file of five images: 16, 24, 32, 48 and 256 pixels.
+    EXPECT_EQ(Hex(ReadWholeFile(icon).substr(0, 6)), Hex(std::string("\0\0\1\0\5\0", 6))) << "ProductIcon \"" << icon << "\"";
 }
 
 std::vector<std::string> InstalledVersions()
@@ -269,6 +300,7 @@ TEST(MsiInstall, WritesWhatTheProgramsOwnRegistrationWritesAndUninstallsWithoutA
     ExpectDefaults(kOtherClient, "(none)", "without DEFAULTMAIL");
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
     EXPECT_EQ(InstalledVersions(), std::vector<std::string>{RELEASE_VERSION});
+    ExpectInstalledAppsEntry();
 
     // The program's own registration, run from the installed copy, over an entry deleted by hand.
     const ValueDump packaged = EntryDump(Views()[0], false);

@@ -1,6 +1,9 @@
 #include "release_rig.h"
 
 #include <gtest/gtest.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <algorithm>
 #include <set>
@@ -136,6 +139,68 @@ bool SetFolderUnwritable(const std::string& folder, bool unwritable)
     if (created)
         RemoveDirectoryA(probe.c_str());
     return created != unwritable;
+}
+
+namespace {
+
+std::string ShellFolder(int csidl)
+{
+    char folder[MAX_PATH] = "";
+    EXPECT_EQ(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder), S_OK);
+    return folder;
+}
+
+// Where a shortcut leads; empty where it cannot be read.
+std::string ShortcutTarget(const std::string& path)
+{
+    std::string target;
+    HRESULT initialised = CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            std::wstring wide(path.begin(), path.end());
+            char found[MAX_PATH] = "";
+            if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ)) &&
+                SUCCEEDED(link->GetPath(found, sizeof found, nullptr, 0)))
+                target = found;
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(initialised))
+        CoUninitialize();
+    return target;
+}
+
+const char kGuideShortcut[] = "Vantrel user guide.lnk";
+
+} // namespace
+
+std::string StartMenuPrograms()
+{
+    return ShellFolder(CSIDL_COMMON_PROGRAMS);
+}
+
+// Wine's Windows Installer takes ProgramMenuFolder from the installing user's folder whatever ALLUSERS
+// says (Windows takes the all-users one for a per-machine package, as the setup does).
+std::string PackagesStartMenuPrograms()
+{
+    return ShellFolder(CSIDL_PROGRAMS);
+}
+
+void ExpectStartMenuEntries(const std::string& installDir, const std::string& programs)
+{
+    std::string shortcut = programs + "\\" + kGuideShortcut;
+    ASSERT_TRUE(FileExists(shortcut)) << shortcut << " is missing; the folder holds " << Join(ListDir(programs));
+    EXPECT_EQ(lstrcmpiA(ShortcutTarget(shortcut).c_str(), (installDir + "\\USER-GUIDE.html").c_str()), 0)
+        << shortcut << " leads to \"" << ShortcutTarget(shortcut) << "\"";
+}
+
+void ExpectNoStartMenuEntries(const std::string& programs)
+{
+    EXPECT_FALSE(FileExists(programs + "\\" + kGuideShortcut));
 }
 
 std::string Join(const std::vector<std::string>& items, const char* separator)

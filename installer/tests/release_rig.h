@@ -45,6 +45,15 @@ void ExpectBuildsBinaries(const std::string& installDir);
 // Neither library is left in the system folders.
 void ExpectNoSystemLibraries();
 
+// The all-users Start menu's programs, where the setup puts its entry; under Wine the packages put
+// theirs into the installing user's.
+std::string StartMenuPrograms();
+std::string PackagesStartMenuPrograms();
+// The Start menu's entries of an installation in installDir, in programs: the guide's, leading to the
+// installed guide.
+void ExpectStartMenuEntries(const std::string& installDir, const std::string& programs);
+void ExpectNoStartMenuEntries(const std::string& programs);
+
 std::string Join(const std::vector<std::string>& items, const char* separator = ", ");
 
 // Makes a folder of the prefix one that nothing can be written into, or writable again, from the

@@ -1,6 +1,6 @@
 # The release zip holds exactly the files users are promised: the binaries as built (the 64-bit library
 # in a folder of its own), the license and the guide as the tree has them.
-#   cmake -DZIP=... -DREADME=... -DCMARK=... -DLICENSE=... -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=...
+#   cmake -DZIP=... -DREADME=... -DCMARK=... -DVERSION=... -DLICENSE=... -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=...
 #         -DASSOCIATIONS=... -P zip_contents.cmake
 if(NOT EXISTS "${ZIP}")
   message(FATAL_ERROR "${ZIP} is missing: build the installer target")
@@ -21,7 +21,7 @@ if(NOT names STREQUAL expected)
   message(FATAL_ERROR "expected the zip to hold ${expected}, got ${names}")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -DREADME=${README} -DCMARK=${CMARK} -DOUTPUT=${work}/guide.html
+execute_process(COMMAND ${CMAKE_COMMAND} -DREADME=${README} -DCMARK=${CMARK} -DVERSION=${VERSION} -DOUTPUT=${work}/guide.html
                         -P ${CMAKE_CURRENT_LIST_DIR}/../user_guide.cmake RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the guide does not extract from ${README}")
