@@ -274,9 +274,6 @@ Section "Vantrel (required)" SecVantrel
     ${EnableX64FSRedirection}
   ${EndIf}
   SetOutPath "$INSTDIR"
-  SetShellVarContext all
-  CreateShortcut "$SMPROGRAMS\Vantrel user guide.lnk" "$INSTDIR\USER-GUIDE.html"
-  SetShellVarContext current
 
   ; Then the entry: where the list of mail clients cannot be written, the files go again.
   ClearErrors
@@ -291,6 +288,10 @@ Section "Vantrel (required)" SecVantrel
   ${If} ${Errors}
     !insertmacro FailInstallAt "the list of mail clients (HKLM\${MAIL_CLIENTS_KEY})"
   ${EndIf}
+  ; Past the last failure, so that an earlier installation's shortcut stays where this one fails.
+  SetShellVarContext all
+  CreateShortcut "$SMPROGRAMS\Vantrel user guide.lnk" "$INSTDIR\USER-GUIDE.html"
+  SetShellVarContext current
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vantrel"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -354,9 +355,6 @@ Function .onInstFailed
   ${OrIf} $EarlierFolder != $INSTDIR
     !insertmacro RemoveInstalledFiles $INSTDIR
     RMDir $INSTDIR
-    SetShellVarContext all
-    Delete "$SMPROGRAMS\Vantrel user guide.lnk"
-    SetShellVarContext current
   ${EndIf}
   ${If} $EarlierLibraries != 1
     Delete "$SYSDIR\ostrimo.dll"
