@@ -17,6 +17,16 @@ def text(*texts):
     return b"".join(t + b"\x00" for t in texts)
 
 
+def latin1(string):
+    """A text of units below 0x100, one byte each, as restart_list_filter_fuzz reads its paths."""
+    return string.encode("latin-1")
+
+
+def multi_sz(*strings):
+    """UTF-16LE strings, each with its NUL, as the registry stores a list."""
+    return b"".join(s.encode("utf-16-le") + b"\x00\x00" for s in strings)
+
+
 def recipient(recip_class, name, address=None):
     choice = (1 if name is None else 0) | (2 if address is None else 0)
     return bytes([choice, recip_class]) + (text(name) if name is not None else b"") + (
@@ -242,7 +252,18 @@ SEEDS = {
         + b"\x02\x02\x81\x22\x00" + wide(4, 3, 2, ".") + wide("C:\\", 4, ".doc") + b"\x00",
         "emoji-and-dots": b"\x00\x00" + wide(8, 9, "..") + wide("C:\\", 8, 9) + b"\x01",
     },
+    "restart_list_filter_fuzz": {
+        # A limit byte, the install folder and one installed file as UTF-16 in byte pairs, then the list.
+        "uninstall-left-over": b"\x00" + text(latin1(r"C:\Program Files\Vantrel"), latin1(r"C:\windows\System32\ostrimo.dll"))
+        + multi_sz(r"\??\C:\Program Files\Vantrel\uninstall.exe", "", r"\??\C:\other\a.tmp", "",
+                   r"\??\C:\Program Files\Vantrel", "", ""),
+        "rename-onto-a-library": b"\x01\x01" + text(latin1(r"C:\V"), latin1(r"C:\windows\System32\ostrimo.dll"))
+        + multi_sz(r"\??\C:\t.tmp", r"!\??\C:\windows\System32\ostrimo.dll", ""),
+        "odd-count-unterminated": b"\x00" + text(latin1(r"C:\V"), latin1(r"C:\f")) + multi_sz(r"\??\C:\a", "")
+        + r"\??\C:\V\x".encode("utf-16-le"),
+    },
 }
+
 
 for target, seeds in SEEDS.items():
     folder = os.path.join(HERE, "corpus", target)

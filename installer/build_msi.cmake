@@ -62,12 +62,22 @@ function(msi_table out table)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The binary values of the mail-client entry (EditFlags): a leading # in a string is escaped by wixl.
+# The binary values of the mail-client entry (EditFlags): a leading # in a string is escaped by wixl;
+# and the rollbacks' types, for wixl writes every custom action of a library as immediate or deferred.
 file(STRINGS "${SQL}" statements ENCODING UTF-8)
 foreach(statement IN LISTS statements)
   msi_sql("${statement}")
 endforeach()
 msi_table(registry Registry)
+msi_table(custom_actions CustomAction)
+foreach(statement IN LISTS statements)
+  if(statement MATCHES "SET `Type` = ([0-9]+) WHERE `Action` = '([^']*)'")
+    if(NOT custom_actions MATCHES "\n${CMAKE_MATCH_2}\t${CMAKE_MATCH_1}\t")
+      file(REMOVE "${built}")
+      message(FATAL_ERROR "the custom action ${CMAKE_MATCH_2} did not take type ${CMAKE_MATCH_1}:\n${custom_actions}")
+    endif()
+  endif()
+endforeach()
 foreach(statement IN LISTS statements)
   if(statement MATCHES "SET `Value` = '([^']*)' WHERE `Registry` = '([^']*)'")
     string(REPLACE "\\" "\\\\" value "${CMAKE_MATCH_1}")
@@ -91,27 +101,11 @@ msi_sql("DELETE FROM `Upgrade` WHERE `ActionProperty` = 'WIX_UPGRADE_DETECTED'")
 msi_sql("INSERT INTO `Upgrade` (`UpgradeCode`, `VersionMax`, `Attributes`, `ActionProperty`) VALUES ('${upgrade_code}', '${VERSION}', 513, 'WIX_UPGRADE_DETECTED')")
 # Public properties that reach the elevated part of a managed install; wixl lists only its own.
 msi_sql("UPDATE `Property` SET `Value` = 'DEFAULTMAIL;KEEPCHOSENDEFAULTS;WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED' WHERE `Property` = 'SecureCustomProperties'")
-# A default that is kept (vantrel.wxs.in) is neither written again nor removed: its component's
-# condition is false, and Transitive (64) has a repair and an upgrade ask it again. Attributes: 4 a
-# registry key path, 64 Transitive, 256 64-bit.
-set(default_components "MachineDefaultMail|MACHINEDEFAULTNAME|68" "UserDefaultMail|USERDEFAULTNAME|68")
-if(ARCH STREQUAL "x64")
-  list(APPEND default_components "MachineDefaultMail64|MACHINEDEFAULT64NAME|324")
-endif()
-foreach(entry IN LISTS default_components)
-  string(REPLACE "|" ";" entry "${entry}")
-  list(GET entry 0 component)
-  list(GET entry 1 name)
-  list(GET entry 2 bits)
-  msi_sql("UPDATE `Component` SET `Condition` = '${name} = \"\"', `Attributes` = ${bits} WHERE `Component` = '${component}'")
-endforeach()
 msi_table(upgrade Upgrade)
 msi_table(property Property)
-msi_table(component Component)
-if(NOT upgrade MATCHES "\t513\t\tWIX_UPGRADE_DETECTED" OR NOT property MATCHES "\nSecureCustomProperties\tDEFAULTMAIL;"
-   OR NOT component MATCHES "\nMachineDefaultMail\t[^\t]*\tINSTALLDIR\t68\tMACHINEDEFAULTNAME = \"\"\t")
+if(NOT upgrade MATCHES "\t513\t\tWIX_UPGRADE_DETECTED" OR NOT property MATCHES "\nSecureCustomProperties\tDEFAULTMAIL;")
   file(REMOVE "${built}")
-  message(FATAL_ERROR "the Upgrade, Property or Component table did not take its update:\n${upgrade}\n${property}\n${component}")
+  message(FATAL_ERROR "the Upgrade or Property table did not take its update:\n${upgrade}\n${property}")
 endif()
 if(DEFINED SIGN_CONFIG)
   execute_process(COMMAND ${CMAKE_COMMAND} -DCONFIG=${SIGN_CONFIG} -P ${CMAKE_CURRENT_LIST_DIR}/sign.cmake ${built}

@@ -3,6 +3,7 @@
 # CMakeLists.txt once the shipped (signed) deliverables, the user guide and the signing are known.
 
 include(${CMAKE_CURRENT_LIST_DIR}/mail_client_entry.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/mail_defaults.cmake)
 set(mail_client_table ${CMAKE_CURRENT_LIST_DIR}/mail_client_entry.txt)
 set(MSI_PACKAGES)
 
@@ -20,6 +21,8 @@ foreach(arch x86 x64)
   mail_client_registry_values(MAIL_CLIENT_ROWS sql ${mail_client_table} MailClient "${program}" "${library_${arch}}")
   mail_client_registry_values(MAIL_CLIENT_ROWS_64 sql ${mail_client_table} MailClient64_ "${program}" "${library_${arch}}"
                               "(default)" DllPath)
+  mail_defaults_wix(${mail_defaults_table} ${arch} MAIL_DEFAULT)
+  list(APPEND sql ${MAIL_DEFAULT_SQL})
   set(wxs ${CMAKE_CURRENT_BINARY_DIR}/vantrel-${arch}.wxs)
   set(sql_file ${CMAKE_CURRENT_BINARY_DIR}/vantrel-${arch}.sql)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/vantrel.wxs.in ${wxs} @ONLY)
@@ -57,7 +60,7 @@ add_custom_target(msi DEPENDS ${MSI_PACKAGES})
 add_custom_target(msi_old_packages DEPENDS ${MSI_OLD_PACKAGES})
 
 add_test(NAME msi_tables
-         COMMAND ${CMAKE_COMMAND} -DMSIINFO=${MSIINFO_EXECUTABLE} -DTABLE=${mail_client_table}
+         COMMAND ${CMAKE_COMMAND} -DMSIINFO=${MSIINFO_EXECUTABLE} -DTABLE=${mail_client_table} -DDEFAULTS=${mail_defaults_table}
                  "-DPACKAGES=${MSI_PACKAGES}" -DVANTREL_EXE=$<TARGET_FILE:Vantrel> -DOSTRIMO_DLL=$<TARGET_FILE:ostrimo>
                  -DOSTRIMO64_DLL=${OSTRIMO64_DLL} -DACTIONS_DLL=${SHIPPED_ACTIONS_DLL} -DUSER_GUIDE=${user_guide}
                  -DASSOCIATIONS=${associations} -DLICENSE=${license} -DICON=${setup_icon} -DVERSION=${RELEASE_VERSION}

@@ -12,8 +12,9 @@
 ; a 32-bit program and leaves it System32's in a 64-bit one.
 ;
 ; makensis -DVERSION=a.b.c.d -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DUSER_GUIDE=...
-;          -DMAIL_CLIENT_ENTRY=mail_client_entry.nsh -DASSOCIATIONS=... -DICON=... -DWIZARD_BITMAP=...
-;          -DHEADER_BITMAP=... -DLICENSE=... -DOUTFILE=... [-DSIGN_COMMAND=...] vantrel.nsi
+;          -DMAIL_CLIENT_ENTRY=mail_client_entry.nsh -DMAIL_DEFAULTS=mail_defaults.nsh -DACTIONS_DLL=...
+;          -DASSOCIATIONS=... -DICON=... -DWIZARD_BITMAP=... -DHEADER_BITMAP=... -DLICENSE=... -DOUTFILE=...
+;          [-DSIGN_COMMAND=...] vantrel.nsi
 
 !macro Require NAME
   !ifndef ${NAME}
@@ -27,6 +28,8 @@
 !insertmacro Require USER_GUIDE
 !insertmacro Require OUTFILE
 !insertmacro Require MAIL_CLIENT_ENTRY
+!insertmacro Require MAIL_DEFAULTS
+!insertmacro Require ACTIONS_DLL
 !insertmacro Require ASSOCIATIONS
 !insertmacro Require ICON
 !insertmacro Require WIZARD_BITMAP
@@ -51,6 +54,7 @@ RequestExecutionLevel admin
 !include WinVer.nsh
 !include x64.nsh
 !include "${MAIL_CLIENT_ENTRY}"
+!include "${MAIL_DEFAULTS}"
 
 !define PUBLISHER "The Vantrel developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel"
@@ -68,10 +72,10 @@ RequestExecutionLevel admin
 !define EXIT_PACKAGE_INSTALLED 4
 ; The Windows Installer packages' upgrade codes (vantrel.wxs.in), x64 and x86.
 !define PACKAGE_UPGRADE_CODES "{5B0E6C1D-3F7A-4E2B-9C61-2D8A4F03E715} {8E4A2F90-61C3-4B7D-A5E8-0C9D3B174F26}"
-; What the option replaced, under APP_KEY, for the uninstall to give back.
-!define PREVIOUS_MACHINE_DEFAULT "PreviousMailClient"
-!define PREVIOUS_MACHINE_DEFAULT64 "PreviousMailClient64"
-!define PREVIOUS_USER_DEFAULT "PreviousUserMailClient"
+; The installers' actions library (actions/default_mail_actions.cpp): it decides and does what the
+; setup does with the defaults and the restart list, in $PLUGINSDIR for the setup and the uninstaller.
+; Each call unloads it again (?u): a library still loaded at the exit would keep $PLUGINSDIR for the restart.
+!define ACTIONS "$PLUGINSDIR\default_mail_actions"
 
 Name "Vantrel"
 OutFile "${OUTFILE}"
@@ -138,17 +142,33 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
   ${EndIf}
 !macroend
 
-; The default value of a list of mail clients, as the option is about to replace it, kept under APP_KEY
-; as VALUENAME. An upgrade over Vantrel's own default keeps what the first installation replaced.
-!macro RememberDefault ROOT KEY VALUENAME
-  ReadRegStr $0 ${ROOT} "${KEY}" ""
-  !insertmacro NativeRegView
-  ${If} $0 == ""
-    DeleteRegValue HKLM "${APP_KEY}" "${VALUENAME}"
-  ${ElseIf} $0 != "Vantrel"
-    WriteRegStr HKLM "${APP_KEY}" "${VALUENAME}" $0
+; The option, for the list of mail clients named in mail_defaults.txt: the library remembers the
+; client that the default names, unless it is Vantrel's own, and makes Vantrel the default.
+!macro WriteMailDefault NAME
+  System::Call '${ACTIONS}::SetupWriteDefaultMail(w "${NAME}") i .r0 ?u'
+!macroend
+
+; The files of the program folder, as the setup places them.
+!macro RemoveInstalledFiles FOLDER
+  Delete /REBOOTOK "${FOLDER}\Vantrel.exe"
+  Delete /REBOOTOK "${FOLDER}\USER-GUIDE.html"
+  Delete /REBOOTOK "${FOLDER}\LICENSE.txt"
+  Delete /REBOOTOK "${FOLDER}\Vantrel-DefaultAppAssociations.xml"
+  Delete /REBOOTOK "${FOLDER}\uninstall.exe"
+!macroend
+
+; The uninstaller's removal of a file of ours: deleted now, or at the restart where it is in use or
+; cannot be deleted. Delete /REBOOTOK says nothing when the schedule fails too, so the restart list
+; itself is asked; a file that is neither deleted nor on it sets $R9, and the removal is incomplete.
+!macro RemoveOurFile FILE
+  Delete /REBOOTOK "${FILE}"
+  ${If} ${FileExists} "${FILE}"
+    System::Call '${ACTIONS}::IsDeletedAtTheRestart(w "${FILE}") i .r0 ?u'
+    ${If} $0 != 1
+      DetailPrint "Neither deleted nor scheduled for deletion at the restart: ${FILE}"
+      StrCpy $R9 1
+    ${EndIf}
   ${EndIf}
-  SetRegView default
 !macroend
 
 ; A file that a program holds (a library, or this uninstaller running in place) is renamed into FOLDER
@@ -164,128 +184,98 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
     Delete $0
     Rename "${FILE}" $0
     ${If} ${Errors}
-      Delete /REBOOTOK "${FILE}"
+      !insertmacro RemoveOurFile "${FILE}"
     ${Else}
-      Delete /REBOOTOK $0
+      !insertmacro RemoveOurFile $0
     ${EndIf}
   ${EndIf}
 !macroend
 
-;  Pending restart deletions: pairs of "\??\path" and its new name, empty for a deletion.
-!define SESSION_MANAGER_KEY "SYSTEM\CurrentControlSet\Control\Session Manager"
-!define PENDING_RENAMES "PendingFileRenameOperations"
-
-; Sets $R3 to 1 where the path on the stack (an entry of PENDING_RENAMES) is the install folder, in it,
-; or one of the libraries.
-Function IsInstalledPath
-  Exch $R4
-  Push $R5
-  Push $R6
-  StrCpy $R3 0
-  StrCpy $R5 $R4 1
-  ${If} $R5 == "!"
-    StrCpy $R4 $R4 "" 1
-  ${EndIf}
-  StrCpy $R5 "\??\$INSTDIR"
-  StrLen $R6 $R5
-  StrCpy $R5 $R4 $R6
-  ${If} $R5 == "\??\$INSTDIR"
-    StrCpy $R5 $R4 1 $R6
-    ${If} $R5 == ""
-    ${OrIf} $R5 == "\"
-      StrCpy $R3 1
-    ${EndIf}
-  ${EndIf}
-  ${If} $R4 == "\??\$WINDIR\System32\ostrimo.dll"
-  ${OrIf} $R4 == "\??\$WINDIR\SysWOW64\ostrimo.dll"
-    StrCpy $R3 1
-  ${EndIf}
-  Pop $R6
-  Pop $R5
-  Pop $R4
-FunctionEnd
-
 ; An earlier uninstall may have left its running uninstaller, the folder or a library for deletion at
 ; the restart, by name: the uninstaller cannot rename itself. That restart must not take what this
-; install writes, so those pairs leave the list; other programs' stay as they are.
+; install writes, so the library takes those pairs off the list one at a time; other programs' stay.
 Function KeepInstalledFilesFromTheRestart
-  ; KEY_QUERY_VALUE | KEY_SET_VALUE
-  System::Call 'advapi32::RegOpenKeyExW(p 0x80000002, w "${SESSION_MANAGER_KEY}", i 0, i 3, *p .r0) i .r1'
-  ${If} $1 != 0
-    Return
-  ${EndIf}
-  StrCpy $3 0
-  System::Call 'advapi32::RegQueryValueExW(p r0, w "${PENDING_RENAMES}", p 0, *i .r2, p 0, *i r3r3) i .r1'
-  ${If} $1 != 0
-  ${OrIf} $2 != 7
-    System::Call 'advapi32::RegCloseKey(p r0)'
-    Return
-  ${EndIf}
-  ; Zeroed, with room for a closing empty string that a badly written list may lack.
-  IntOp $3 $3 + 4
-  System::Alloc $3
-  Pop $4
-  System::Alloc $3
-  Pop $5
-  System::Call 'advapi32::RegQueryValueExW(p r0, w "${PENDING_RENAMES}", p 0, p 0, p r4, *i r3r3) i .r1'
-  StrCpy $R0 0
-  ${If} $1 == 0
-    ; $6: the pair read, $8: where the next kept pair goes, $9: the pair's size in bytes.
-    StrCpy $7 0
-    StrCpy $8 $5
-    ${Do}
-      ${If} $7 >= $3
-        ${Break}
-      ${EndIf}
-      IntPtrOp $6 $4 + $7
-      System::Call 'kernel32::lstrlenW(p r6) i .r9'
-      ${If} $9 == 0
-        ${Break}
-      ${EndIf}
-      System::Call 'kernel32::lstrcpynW(w .R1, p r6, i ${NSIS_MAX_STRLEN})'
-      IntOp $9 $9 + 1
-      IntOp $9 $9 * 2
-      IntPtrOp $R2 $6 + $9
-      System::Call 'kernel32::lstrlenW(p R2) i .R7'
-      System::Call 'kernel32::lstrcpynW(w .R8, p R2, i ${NSIS_MAX_STRLEN})'
-      IntOp $R7 $R7 + 1
-      IntOp $R7 $R7 * 2
-      IntOp $9 $9 + $R7
-      Push $R1
-      Call IsInstalledPath
-      StrCpy $R9 $R3
-      ${If} $R8 != ""
-        Push $R8
-        Call IsInstalledPath
-        IntOp $R9 $R9 | $R3
-      ${EndIf}
-      ${If} $R9 == 1
-        DetailPrint "No longer deleted at the restart: $R1"
-        StrCpy $R0 1
-      ${Else}
-        System::Call 'kernel32::RtlMoveMemory(p r8, p r6, i r9)'
-        IntPtrOp $8 $8 + $9
-      ${EndIf}
-      IntOp $7 $7 + $9
-    ${Loop}
-    ${If} $R0 == 1
-      ${If} $8 == $5
-        System::Call 'advapi32::RegDeleteValueW(p r0, w "${PENDING_RENAMES}")'
-      ${Else}
-        IntPtrOp $9 $8 - $5
-        IntOp $9 $9 + 2
-        System::Call 'advapi32::RegSetValueExW(p r0, w "${PENDING_RENAMES}", i 0, i 7, p r5, i r9)'
-      ${EndIf}
+  ${Do}
+    System::Call '${ACTIONS}::TakeInstalledFileFromTheRestart(w "$INSTDIR", w .r1, i ${NSIS_MAX_STRLEN}) i .r0 ?u'
+    ${If} $0 != 1
+      ${Break}
     ${EndIf}
-  ${EndIf}
-  System::Free $4
-  System::Free $5
-  System::Call 'advapi32::RegCloseKey(p r0)'
+    DetailPrint "No longer deleted at the restart: $1"
+  ${Loop}
 FunctionEnd
+
+; What was there before this setup, for a failure to leave it so and for a move to another folder.
+Var EarlierInstallation ; its UninstallString, empty where none
+Var EarlierFolder
+Var EarlierLibraries ; 1 where the libraries were in the system folders
+Var FailedFile
+
+; What could not be written ends the installation: said at once, and undone by .onInstFailed, which
+; the pages call only once the user closes them.
+!macro FailInstallAt WHAT
+  StrCpy $FailedFile "${WHAT}"
+  DetailPrint "Cannot write $FailedFile; nothing is installed"
+  MessageBox MB_OK|MB_ICONSTOP "Vantrel could not be installed: $FailedFile cannot be written. Nothing was installed." /SD IDOK
+  Abort
+!macroend
+
+; A file this setup places. The first one that cannot be written ends the installation: silent NSIS
+; would otherwise go on without it.
+!macro PlaceFile NAME SOURCE
+  ClearErrors
+  File "/oname=${NAME}" "${SOURCE}"
+  ${If} ${Errors}
+    !insertmacro FailInstallAt "$OUTDIR\${NAME}"
+  ${EndIf}
+!macroend
+
+; The folder that the files go into; it cannot be made where its parent cannot be written.
+!macro PlaceFolder FOLDER
+  ClearErrors
+  SetOutPath "${FOLDER}"
+  ${If} ${Errors}
+    !insertmacro FailInstallAt "${FOLDER}"
+  ${EndIf}
+!macroend
 
 Section "Vantrel (required)" SecVantrel
   SectionIn RO
-  ; The entry first: where the list of mail clients cannot be written, nothing else is changed.
+  ReadRegStr $EarlierInstallation HKLM "${UNINSTALL_KEY}" "UninstallString"
+  ReadRegStr $EarlierFolder HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCpy $EarlierLibraries 0
+  ${If} ${FileExists} "$SYSDIR\ostrimo.dll"
+    StrCpy $EarlierLibraries 1
+  ${EndIf}
+
+  ; Before the deletion below, which is this install's own.
+  Call KeepInstalledFilesFromTheRestart
+  ; Releases before 1.2.1.0 put the library beside Vantrel.exe. Vantrel searches its own folder first,
+  ; so a copy left there would be registered again by a hand registration and leave 64-bit programs
+  ; unserved.
+  Delete /REBOOTOK "$INSTDIR\ostrimo.dll"
+  ; The files first: where one cannot be written, nothing in the registry has changed.
+  !insertmacro PlaceFolder "$INSTDIR"
+  !insertmacro PlaceFile Vantrel.exe "${VANTREL_EXE}"
+  !insertmacro PlaceFile USER-GUIDE.html "${USER_GUIDE}"
+  !insertmacro PlaceFile LICENSE.txt "${LICENSE}"
+  !insertmacro PlaceFile Vantrel-DefaultAppAssociations.xml "${ASSOCIATIONS}"
+  ClearErrors
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  ${If} ${Errors}
+    !insertmacro FailInstallAt "$INSTDIR\uninstall.exe"
+  ${EndIf}
+  ; $SYSDIR is the 32-bit system folder for this 32-bit setup: SysWOW64 on 64-bit Windows.
+  !insertmacro PlaceFolder "$SYSDIR"
+  !insertmacro PlaceFile ostrimo.dll "${OSTRIMO_DLL}"
+  ${If} ${RunningX64}
+    ${DisableX64FSRedirection}
+    !insertmacro PlaceFolder "$WINDIR\System32"
+    !insertmacro PlaceFile ostrimo.dll "${OSTRIMO64_DLL}"
+    ${EnableX64FSRedirection}
+  ${EndIf}
+  SetOutPath "$INSTDIR"
+
+  ; Then the entry: where the list of mail clients cannot be written, the files go again.
   ClearErrors
   !insertmacro WriteMailClientEntry
   ; HKLM\SOFTWARE\Clients is one key for both views on Windows 7 and later, so this writes the same
@@ -296,46 +286,12 @@ Section "Vantrel (required)" SecVantrel
     SetRegView default
   ${EndIf}
   ${If} ${Errors}
-    ; An earlier installation's entry stays; without one, what was written of this one goes.
-    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "UninstallString"
-    ${If} $0 == ""
-      !insertmacro RemoveMailClientEntry
-      ${If} ${RunningX64}
-        SetRegView 64
-        !insertmacro RemoveMailClientDispatcherValues
-        SetRegView default
-      ${EndIf}
-    ${EndIf}
-    DetailPrint "The list of mail clients (HKLM\${MAIL_CLIENTS_KEY}) cannot be written; nothing was installed"
-    SetErrorLevel ${EXIT_NOT_REGISTERED}
-    Abort
+    !insertmacro FailInstallAt "the list of mail clients (HKLM\${MAIL_CLIENTS_KEY})"
   ${EndIf}
-
-  ; Before the deletion below, which is this install's own.
-  Call KeepInstalledFilesFromTheRestart
-  ; Releases before 1.2.1.0 put the library beside Vantrel.exe. Vantrel searches its own folder first,
-  ; so a copy left there would be registered again by a hand registration and leave 64-bit programs
-  ; unserved.
-  Delete /REBOOTOK "$INSTDIR\ostrimo.dll"
-  SetOutPath "$INSTDIR"
-  File "/oname=Vantrel.exe" "${VANTREL_EXE}"
-  File "/oname=USER-GUIDE.html" "${USER_GUIDE}"
-  File "/oname=LICENSE.txt" "${LICENSE}"
-  File "/oname=Vantrel-DefaultAppAssociations.xml" "${ASSOCIATIONS}"
+  ; Past the last failure, so that an earlier installation's shortcut stays where this one fails.
   SetShellVarContext all
   CreateShortcut "$SMPROGRAMS\Vantrel user guide.lnk" "$INSTDIR\USER-GUIDE.html"
   SetShellVarContext current
-  WriteUninstaller "$INSTDIR\uninstall.exe"
-  ; $SYSDIR is the 32-bit system folder for this 32-bit setup: SysWOW64 on 64-bit Windows.
-  SetOutPath "$SYSDIR"
-  File "/oname=ostrimo.dll" "${OSTRIMO_DLL}"
-  ${If} ${RunningX64}
-    ${DisableX64FSRedirection}
-    SetOutPath "$WINDIR\System32"
-    File "/oname=ostrimo.dll" "${OSTRIMO64_DLL}"
-    ${EnableX64FSRedirection}
-  ${EndIf}
-  SetOutPath "$INSTDIR"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vantrel"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -367,21 +323,53 @@ Section "Vantrel (required)" SecVantrel
   SetRegView default
   ; SHCNE_ASSOCCHANGED: the shell rereads the associations now rather than at the next sign-in.
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+
+  ; A setup into another folder moves the installation: the old folder's files go, as the library beside
+  ; Vantrel.exe does above, and the folder with them where nothing of the user's is left in it.
+  ${If} $EarlierInstallation != ""
+  ${AndIf} $EarlierFolder != ""
+  ${AndIf} $EarlierFolder != $INSTDIR
+    DetailPrint "Removing the earlier installation in $EarlierFolder"
+    !insertmacro RemoveInstalledFiles $EarlierFolder
+    Delete /REBOOTOK "$EarlierFolder\ostrimo.dll"
+    RMDir /REBOOTOK $EarlierFolder
+  ${EndIf}
 SectionEnd
 
-Section "Default mail program" SecDefaultMail
-  !insertmacro RememberDefault HKLM "${MAIL_CLIENTS_KEY}" "${PREVIOUS_MACHINE_DEFAULT}"
-  WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
-  ${If} ${RunningX64}
-    SetRegView 64
-    !insertmacro RememberDefault HKLM "${MAIL_CLIENTS_KEY}" "${PREVIOUS_MACHINE_DEFAULT64}"
-    SetRegView 64
-    WriteRegStr HKLM "${MAIL_CLIENTS_KEY}" "" "Vantrel"
-    SetRegView default
+; A failure of the required section (a file or the list of mail clients that cannot be written, or the
+; user's Abort at a file): what this setup placed goes, what was there before stays, and the exit code
+; is 3 with nothing installed. Nothing of the registry has changed by then but the entry, and the
+; defaults come later.
+Function .onInstFailed
+  ; Out of the folder, which cannot go while it is the current one.
+  SetOutPath "$TEMP"
+  ${If} $EarlierInstallation == ""
+    !insertmacro RemoveMailClientEntry
+    ${If} ${RunningX64}
+      SetRegView 64
+      !insertmacro RemoveMailClientDispatcherValues
+      SetRegView default
+    ${EndIf}
   ${EndIf}
-  ; The dispatcher asks the user's own choice first.
-  !insertmacro RememberDefault HKCU "${USER_MAIL_CLIENTS_KEY}" "${PREVIOUS_USER_DEFAULT}"
-  WriteRegStr HKCU "${USER_MAIL_CLIENTS_KEY}" "" "Vantrel"
+  ${If} $EarlierInstallation == ""
+  ${OrIf} $EarlierFolder != $INSTDIR
+    !insertmacro RemoveInstalledFiles $INSTDIR
+    RMDir $INSTDIR
+  ${EndIf}
+  ${If} $EarlierLibraries != 1
+    Delete "$SYSDIR\ostrimo.dll"
+    ${If} ${RunningX64}
+      ${DisableX64FSRedirection}
+      Delete "$WINDIR\System32\ostrimo.dll"
+      ${EnableX64FSRedirection}
+    ${EndIf}
+  ${EndIf}
+  SetErrorLevel ${EXIT_NOT_REGISTERED}
+FunctionEnd
+
+Section "Default mail program" SecDefaultMail
+  ; The machine's, in each view, and the user's own, which the dispatcher asks first.
+  !insertmacro ForEachMailDefault WriteMailDefault
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
@@ -402,6 +390,36 @@ Function OpenDefaultApps
   ${Else}
     Exec '"$SYSDIR\control.exe" /name Microsoft.DefaultPrograms'
   ${EndIf}
+FunctionEnd
+
+; /D= (last on the command line, and whole) through a file: NSIS would take its default folder in
+; silence and install there. Refused as the other bad switches are, before anything changes.
+Function RefuseAFolderBelowAFile
+  ; NSIS cuts /D= off $CMDLINE; the process's own command line still has it.
+  System::Call 'kernel32::GetCommandLineW() w .R0'
+  ClearErrors
+  ${GetOptions} $R0 "/D=" $R1
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  StrCpy $R2 $R1
+  ${Do}
+    ${If} ${FileExists} "$R2"
+      ${IfNot} ${FileExists} "$R2\*.*"
+        MessageBox MB_OK|MB_ICONSTOP "/D= names $\"$R1$\", below the file $\"$R2$\": Vantrel cannot be installed there." /SD IDOK
+        SetErrorLevel 2
+        Quit
+      ${EndIf}
+      ; A folder that exists: the rest of the way up is folders too.
+      Return
+    ${EndIf}
+    ${GetParent} $R2 $R3
+    ${If} $R3 == ""
+    ${OrIf} $R3 == $R2
+      Return
+    ${EndIf}
+    StrCpy $R2 $R3
+  ${Loop}
 FunctionEnd
 
 ; A package installation and this setup's would each take the other's entry and libraries away.
@@ -441,28 +459,17 @@ Function .onInit
     SetErrorLevel 2
     Quit
   ${EndIf}
+  Call RefuseAFolderBelowAFile
   Call RefuseOverPackage
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\default_mail_actions.dll" "${ACTIONS_DLL}"
 FunctionEnd
 
 ; Where the default of a list of mail clients names Vantrel, it goes back to the client it replaced when
-; that client is still registered, and goes otherwise. Any other default stays as it is.
-!macro GiveBackDefault ROOT KEY PREVIOUS
-  ReadRegStr $0 ${ROOT} "${KEY}" ""
-  ${If} $0 == "Vantrel"
-    StrCpy $1 ""
-    ${If} ${PREVIOUS} != ""
-      ClearErrors
-      EnumRegKey $2 HKLM "${MAIL_CLIENTS_KEY}\${PREVIOUS}" 0
-      ${IfNot} ${Errors}
-        StrCpy $1 ${PREVIOUS}
-      ${EndIf}
-    ${EndIf}
-    ${If} $1 != ""
-      WriteRegStr ${ROOT} "${KEY}" "" $1
-    ${Else}
-      DeleteRegValue ${ROOT} "${KEY}" ""
-    ${EndIf}
-  ${EndIf}
+; that client is still registered, and goes otherwise. Any other default stays as it is. $0: 0 kept,
+; 1 given back, 2 removed, -1 failed.
+!macro GiveBackMailDefault NAME
+  System::Call '${ACTIONS}::SetupGiveBackDefaultMail(w "${NAME}") i .r0 ?u'
 !macroend
 
 ; Sets $R9 to 1 where our value is still there.
@@ -484,18 +491,7 @@ Section "Uninstall"
     SetRegView default
   ${EndIf}
 
-  !insertmacro NativeRegView
-  ReadRegStr $R0 HKLM "${APP_KEY}" "${PREVIOUS_MACHINE_DEFAULT}"
-  ReadRegStr $R1 HKLM "${APP_KEY}" "${PREVIOUS_MACHINE_DEFAULT64}"
-  ReadRegStr $R2 HKLM "${APP_KEY}" "${PREVIOUS_USER_DEFAULT}"
-  SetRegView default
-  !insertmacro GiveBackDefault HKLM "${MAIL_CLIENTS_KEY}" $R0
-  ${If} ${RunningX64}
-    SetRegView 64
-    !insertmacro GiveBackDefault HKLM "${MAIL_CLIENTS_KEY}" $R1
-    SetRegView default
-  ${EndIf}
-  !insertmacro GiveBackDefault HKCU "${USER_MAIL_CLIENTS_KEY}" $R2
+  !insertmacro ForEachMailDefault GiveBackMailDefault
   ; These keys belong to the platform: they go only when nothing, not even a value, is left in them.
   DeleteRegKey /ifempty HKCU "${USER_MAIL_CLIENTS_KEY}"
   DeleteRegKey /ifempty HKCU "Software\Clients"
@@ -510,7 +506,7 @@ Section "Uninstall"
 
   ; A program that has sent mail may still hold a library; it then goes at the next restart, as does
   ; this uninstaller where it runs in place (_?=).
-  Delete /REBOOTOK "$INSTDIR\Vantrel.exe"
+  !insertmacro RemoveOurFile "$INSTDIR\Vantrel.exe"
   ${If} ${RunningX64}
     ${DisableX64FSRedirection}
     !insertmacro RemoveHeld "$WINDIR\SysWOW64\ostrimo.dll" "$WINDIR\SysWOW64"
@@ -519,11 +515,11 @@ Section "Uninstall"
   ${Else}
     !insertmacro RemoveHeld "$SYSDIR\ostrimo.dll" "$SYSDIR"
   ${EndIf}
-  Delete "$INSTDIR\USER-GUIDE.html"
-  Delete "$INSTDIR\LICENSE.txt"
-  Delete "$INSTDIR\Vantrel-DefaultAppAssociations.xml"
+  !insertmacro RemoveOurFile "$INSTDIR\USER-GUIDE.html"
+  !insertmacro RemoveOurFile "$INSTDIR\LICENSE.txt"
+  !insertmacro RemoveOurFile "$INSTDIR\Vantrel-DefaultAppAssociations.xml"
   SetShellVarContext all
-  Delete "$SMPROGRAMS\Vantrel user guide.lnk"
+  !insertmacro RemoveOurFile "$SMPROGRAMS\Vantrel user guide.lnk"
   SetShellVarContext current
   !insertmacro RemoveHeld "$INSTDIR\uninstall.exe" "$TEMP"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
@@ -554,27 +550,24 @@ SectionEnd
   ${EndIf}
 !macroend
 
-; What a default will be after the uninstall: in $R8 the default now ("-": none), in $R7 the value
-; under APP_KEY that names what it replaced; gives $R6, the client ("" for none).
+; What a default will be after the uninstall, as the actions library decides it: in $R8 the default
+; now ("-": none), in $R7 its name in mail_defaults.txt; gives $R6, the client ("" for none).
 Function un.DefaultAfter
-  StrCpy $R6 $R8
-  ${If} $R8 == "-"
-    StrCpy $R6 ""
-  ${ElseIf} $R8 == "Vantrel"
-    !insertmacro NativeRegView
-    ReadRegStr $R6 HKLM "${APP_KEY}" $R7
-    SetRegView default
-    ${If} $R6 != ""
-      ClearErrors
-      EnumRegKey $R5 HKLM "${MAIL_CLIENTS_KEY}\$R6" 0
-      ${If} ${Errors}
-        StrCpy $R6 ""
-      ${EndIf}
+  System::Call '${ACTIONS}::SetupForeseeGiveBack(w R7, w .R6, i ${NSIS_MAX_STRLEN}) i .R5 ?u'
+  ${If} $R5 == 0
+    StrCpy $R6 $R8
+    ${If} $R8 == "-"
+      StrCpy $R6 ""
     ${EndIf}
+  ${ElseIf} $R5 != 1
+    StrCpy $R6 ""
   ${EndIf}
 FunctionEnd
 
 Function un.onInit
+  ; The uninstaller's copy of the actions library.
+  InitPluginsDir
+  File "/oname=$PLUGINSDIR\default_mail_actions.dll" "${ACTIONS_DLL}"
   !insertmacro ReadDefaultOrDash HKLM "${MAIL_CLIENTS_KEY}" $UnMachineDefault
   StrCpy $UnMachineDefault64 "-"
   ${If} ${RunningX64}
@@ -586,12 +579,12 @@ Function un.onInit
   ; What programs' send by mail reaches before and after: the user's own choice first, then the
   ; machine's, as the dispatcher asks.
   StrCpy $R8 $UnUserDefault
-  StrCpy $R7 "${PREVIOUS_USER_DEFAULT}"
+  StrCpy $R7 "User"
   Call un.DefaultAfter
   StrCpy $0 $UnUserDefault
   StrCpy $1 $R6
   StrCpy $R8 $UnMachineDefault
-  StrCpy $R7 "${PREVIOUS_MACHINE_DEFAULT}"
+  StrCpy $R7 "Machine"
   Call un.DefaultAfter
   ${If} $0 == "-"
     StrCpy $0 $UnMachineDefault

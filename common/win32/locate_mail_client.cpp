@@ -2,6 +2,7 @@
 
 #include "corvenu.h"
 #include "heap_bytes.h"
+#include "unique_key.h"
 #include "write_diagnostic_line.h"
 
 #include <windows.h>
@@ -19,8 +20,8 @@ LocateOutcome LocateMailClient(char** folderText, unsigned long* byteCount, cons
 #else
     const REGSAM access = KEY_READ;
 #endif
-    HKEY key = nullptr;
-    LSTATUS status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, CORVENU_SETUP_KEY, 0, access, &key);
+    UniqueKey key;
+    LSTATUS status = OpenRegistryKey(HKEY_LOCAL_MACHINE, CORVENU_SETUP_KEY, access, &key);
     if (status != ERROR_SUCCESS) {
         WriteDiagnosticLine(diagnosticSource, "RegOpenKeyExA", CORVENU_SETUP_KEY, status);
         return LocateOutcome::SetupKeyMissing;
@@ -29,11 +30,10 @@ LocateOutcome LocateMailClient(char** folderText, unsigned long* byteCount, cons
     // The type is not examined: whatever is stored is taken as text up to its first NUL.
     DWORD type = 0;
     DWORD size = 0;
-    status = RegQueryValueExA(key, CORVENU_INSTALL_FOLDER_VALUE, nullptr, &type, nullptr, &size);
+    status = RegQueryValueExA(key.get(), CORVENU_INSTALL_FOLDER_VALUE, nullptr, &type, nullptr, &size);
     if (status != ERROR_SUCCESS) {
         WriteDiagnosticLineBelow(diagnosticSource, "RegQueryValueExA", CORVENU_SETUP_KEY, CORVENU_INSTALL_FOLDER_VALUE,
                                  status);
-        RegCloseKey(key);
         return LocateOutcome::FolderSizeUnreadable;
     }
 
@@ -43,18 +43,15 @@ LocateOutcome LocateMailClient(char** folderText, unsigned long* byteCount, cons
     if (buffer == nullptr) {
         WriteDiagnosticLineBelow(diagnosticSource, "AllocBytes", CORVENU_SETUP_KEY, CORVENU_INSTALL_FOLDER_VALUE,
                                  ERROR_NOT_ENOUGH_MEMORY);
-        RegCloseKey(key);
         return LocateOutcome::FolderUnreadable;
     }
-    status = RegQueryValueExA(key, CORVENU_INSTALL_FOLDER_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    status = RegQueryValueExA(key.get(), CORVENU_INSTALL_FOLDER_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
     if (status != ERROR_SUCCESS) {
         WriteDiagnosticLineBelow(diagnosticSource, "RegQueryValueExA", CORVENU_SETUP_KEY, CORVENU_INSTALL_FOLDER_VALUE,
                                  status);
         FreeBytes(buffer);
-        RegCloseKey(key);
         return LocateOutcome::FolderUnreadable;
     }
-    RegCloseKey(key);
 
     buffer[size] = '\0';
     *folderText = buffer;

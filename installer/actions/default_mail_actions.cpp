@@ -1,35 +1,242 @@
-// The Windows Installer packages' own actions. On uninstall, a default mail client that DEFAULTMAIL=1
-// replaced goes back: Windows Installer writes registry values only for the components it installs,
-// never while it removes them, so giving a value back takes an action of the package's own.
+// The installers' own actions on the defaults of the lists of mail clients (mail_defaults.txt) and on
+// the restart list, for both installers: the packages call them as custom actions, the setup through
+// the Setup... exports with System::Call. What to do is decided in installer_decisions.*; this file
+// gathers the registry's values, acts on the answer and says what it did.
 //
-// Each action runs deferred, after RemoveRegistryValues has taken Vantrel's default away, with the
-// replaced client's name as its CustomActionData (vantrel.wxs.in decides when it runs). Scheduled
-// there, a rollback of the removal writes Vantrel's default back over what the action wrote. A default
-// that could not be given back never fails the uninstall: the action says why in the installation's log.
+// Windows Installer writes registry values only for the components it installs, and a Registry row
+// whose name comes from a property names the default value whenever that property is empty, so the
+// packages write, remember and give back the defaults here, each action with a rollback beside it.
+// The packages hand each action "name\remembered\current": the default's row, and the remembered
+// client and the default as AppSearch found them, which the rollback restores.
+#include "installer_decisions.h"
+#include "mail_defaults_table.h"
+#include "unique_key.h"
+
 #include <windows.h>
 #include <msi.h>
 #include <msiquery.h>
 
 #include <wchar.h>
 
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the registry's wide texts are the decisions' UTF-16 units");
+
 namespace {
 
-const wchar_t kMailClients[] = L"SOFTWARE\\Clients\\Mail";
-const wchar_t kVantrel[] = L"Vantrel";
-// A registry key's name has at most 255 characters; a longer name names no client.
-const DWORD kClientNameCapacity = 256;
-
-// A list of mail clients whose default value Vantrel may have taken.
-struct DefaultList {
+// A list of mail clients whose default DEFAULTMAIL=1 makes Vantrel.
+struct MailDefault {
+    const wchar_t* name;
     HKEY root;
+    REGSAM view; // where its clients are registered; the machine's list's own view too
     const wchar_t* key;
-    REGSAM view;
-    const wchar_t* shown; // as the log names it
+    const wchar_t* remembered; // the value under kAppKey that remembers the client it replaced
+    const wchar_t* shown;      // as the log names it
 };
+
+const MailDefault kMailDefaults[] = {MAIL_DEFAULT_ROWS};
+
+const wchar_t kMailClients[] = L"SOFTWARE\\Clients\\Mail";
+// In the native view, as the setup and the packages keep it.
+const wchar_t kAppKey[] = L"SOFTWARE\\Vantrel";
+const REGSAM kAppKeyView = KEY_WOW64_64KEY;
+// The longest text read back: a key name, or a default that names none and is kept as it is.
+const DWORD kTextCapacity = 1024;
+
+const char16_t* Units(const wchar_t* text)
+{
+    return reinterpret_cast<const char16_t*>(text);
+}
+
+// The user's list is not a view's own: a 32-bit installer writes it without a flag, as the setup did.
+REGSAM ListView(const MailDefault& list)
+{
+    return list.root == HKEY_CURRENT_USER ? 0 : list.view;
+}
+
+const MailDefault* FindMailDefault(const wchar_t* name, size_t length)
+{
+    for (const MailDefault& list : kMailDefaults)
+        if (wcslen(list.name) == length && wcsncmp(list.name, name, length) == 0)
+            return &list;
+    return nullptr;
+}
+
+// A text value of the key, or none (*exists false) where it is missing, not text, or too long to be
+// a client's name or to be given back.
+struct Text {
+    bool exists;
+    DWORD length;
+    wchar_t units[kTextCapacity + 1];
+};
+
+LSTATUS ReadText(HKEY root, const wchar_t* path, REGSAM view, const wchar_t* name, Text* text)
+{
+    text->exists = false;
+    text->length = 0;
+    text->units[0] = L'\0';
+    UniqueKey key;
+    LSTATUS status = OpenRegistryKey(root, path, KEY_QUERY_VALUE | view, &key);
+    if (status != ERROR_SUCCESS)
+        return status;
+    DWORD type = REG_NONE;
+    DWORD bytes = kTextCapacity * sizeof text->units[0];
+    status = RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text->units), &bytes);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        return ERROR_FILE_NOT_FOUND;
+    // Stored with or without its NUL: the text ends at the first one.
+    text->units[bytes / sizeof text->units[0]] = L'\0';
+    text->length = static_cast<DWORD>(wcslen(text->units));
+    text->exists = true;
+    return ERROR_SUCCESS;
+}
+
+// The key goes where nothing, not even a value, is left in it: the lists belong to the platform.
+void DeleteKeyIfEmpty(HKEY root, const wchar_t* path, REGSAM view)
+{
+    UniqueKey key;
+    if (OpenRegistryKey(root, path, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS)
+        return;
+    DWORD subkeys = 1;
+    DWORD values = 1;
+    if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS || subkeys != 0 || values != 0)
+        return;
+    key.reset();
+    (void)RegDeleteKeyExW(root, path, view, 0); // someone may have written it meanwhile: then it stays
+}
+
+// The list's key and its parent ("Software\Clients"), where Vantrel's default was the last thing in them.
+void DeleteListKeysIfEmpty(const MailDefault& list)
+{
+    DeleteKeyIfEmpty(list.root, list.key, ListView(list));
+    wchar_t parent[MAX_PATH];
+    const wchar_t* cut = wcsrchr(list.key, L'\\');
+    const size_t length = cut == nullptr ? 0 : static_cast<size_t>(cut - list.key);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    wmemcpy(parent, list.key, length);
+    parent[length] = L'\0';
+    DeleteKeyIfEmpty(list.root, parent, ListView(list));
+}
+
+// Writes the text, or deletes the value where text is null; a value already gone counts as deleted.
+LSTATUS SetText(HKEY root, const wchar_t* path, REGSAM view, const wchar_t* name, const wchar_t* text, DWORD length)
+{
+    UniqueKey key;
+    LSTATUS status = text == nullptr ? OpenRegistryKey(root, path, KEY_SET_VALUE | view, &key)
+                                     : CreateRegistryKey(root, path, KEY_SET_VALUE | view, &key);
+    if (text == nullptr && status == ERROR_FILE_NOT_FOUND)
+        return ERROR_SUCCESS;
+    if (status != ERROR_SUCCESS)
+        return status;
+    if (text == nullptr) {
+        status = RegDeleteValueW(key.get(), name);
+        return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+    }
+    return RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), (length + 1) * sizeof text[0]);
+}
+
+LSTATUS SetDefault(const MailDefault& list, const wchar_t* client, DWORD length)
+{
+    LSTATUS status = SetText(list.root, list.key, ListView(list), nullptr, client, length);
+    if (status == ERROR_SUCCESS && client == nullptr)
+        DeleteListKeysIfEmpty(list);
+    return status;
+}
+
+LSTATUS SetRemembered(const MailDefault& list, const wchar_t* client, DWORD length)
+{
+    LSTATUS status = SetText(HKEY_LOCAL_MACHINE, kAppKey, kAppKeyView, list.remembered, client, length);
+    if (status == ERROR_SUCCESS && client == nullptr)
+        DeleteKeyIfEmpty(HKEY_LOCAL_MACHINE, kAppKey, kAppKeyView);
+    return status;
+}
+
+bool Registered(const Text& client, REGSAM view)
+{
+    if (!IsClientKeyName(Units(client.units), client.length))
+        return false;
+    UniqueKey clients;
+    if (OpenRegistryKey(HKEY_LOCAL_MACHINE, kMailClients, KEY_READ | view, &clients) != ERROR_SUCCESS)
+        return false;
+    UniqueKey key;
+    return OpenRegistryKey(clients.get(), client.units, KEY_READ | view, &key) == ERROR_SUCCESS;
+}
+
+// ---- What the installers do with a default -----------------------------------------------------
+
+enum class Outcome {
+    Written,       // the default names Vantrel, and the client it replaced is remembered
+    Kept,          // the default names another client, which stays
+    GivenBack,     // the default names the client Vantrel replaced again
+    Removed,       // the default is gone: nothing registered was left to give it back to
+    NotRegistered, // as Removed, but a client was remembered and has been uninstalled since
+    Failed,        // *error says why
+};
+
+// The option: the client the default names goes into kAppKey, unless it is Vantrel's own (a second
+// run must not forget what the first replaced), then the default names Vantrel.
+Outcome WriteDefault(const MailDefault& list, LSTATUS* error)
+{
+    Text current;
+    ReadText(list.root, list.key, ListView(list), nullptr, &current);
+    switch (DecideRemember(current.exists ? Units(current.units) : nullptr, current.length)) {
+    case RememberDecision::Forget:
+        *error = SetRemembered(list, nullptr, 0);
+        break;
+    case RememberDecision::RememberIt:
+        *error = SetRemembered(list, current.units, current.length);
+        break;
+    case RememberDecision::KeepRemembered:
+        *error = ERROR_SUCCESS;
+        break;
+    }
+    if (*error == ERROR_SUCCESS)
+        *error = SetDefault(list, L"Vantrel", 7);
+    return *error == ERROR_SUCCESS ? Outcome::Written : Outcome::Failed;
+}
+
+// What the uninstall decides for the default, from the registry as it is now.
+GiveBackDecision ForeseeGiveBack(const MailDefault& list, Text* remembered)
+{
+    Text current;
+    ReadText(list.root, list.key, ListView(list), nullptr, &current);
+    ReadText(HKEY_LOCAL_MACHINE, kAppKey, kAppKeyView, list.remembered, remembered);
+    const bool registered = remembered->exists && Registered(*remembered, list.view);
+    return DecideGiveBack(current.exists ? Units(current.units) : nullptr, current.length,
+                          remembered->exists ? Units(remembered->units) : nullptr, remembered->length, registered);
+}
+
+// The uninstall: the default goes back to the client it replaced, or goes, where it still names
+// Vantrel; what was remembered goes either way.
+Outcome GiveBackDefault(const MailDefault& list, Text* remembered, LSTATUS* error)
+{
+    Outcome outcome = Outcome::Kept;
+    *error = ERROR_SUCCESS;
+    switch (ForeseeGiveBack(list, remembered)) {
+    case GiveBackDecision::Keep:
+        break;
+    case GiveBackDecision::WriteRemembered:
+        *error = SetDefault(list, remembered->units, remembered->length);
+        outcome = Outcome::GivenBack;
+        break;
+    case GiveBackDecision::Delete:
+        *error = SetDefault(list, nullptr, 0);
+        outcome = remembered->length != 0 ? Outcome::NotRegistered : Outcome::Removed;
+        break;
+    }
+    const LSTATUS forgotten = SetRemembered(list, nullptr, 0);
+    if (*error == ERROR_SUCCESS)
+        *error = forgotten;
+    return *error == ERROR_SUCCESS ? outcome : Outcome::Failed;
+}
+
+// ---- The packages' custom actions --------------------------------------------------------------
 
 // A line of the installation's log (msiexec /l*v). Texts go in as fields, so that a client's name is
 // never read as the log's own formatting.
-void Log(MSIHANDLE install, const wchar_t* format, const DefaultList& list, const wchar_t* client,
+void Log(MSIHANDLE install, const wchar_t* format, const MailDefault& list, const wchar_t* client,
          LONG error = ERROR_SUCCESS)
 {
     MSIHANDLE record = MsiCreateRecord(3);
@@ -43,92 +250,293 @@ void Log(MSIHANDLE install, const wchar_t* format, const DefaultList& list, cons
     MsiCloseHandle(record);
 }
 
-// Registered: its key is in the machine's list of mail clients, in the view given.
-bool Registered(const wchar_t* client, REGSAM view)
+// "name\remembered\current" from AppSearch, which formats a missing value as the empty text. The
+// current default comes last, so that one holding a '\' is restored as it was.
+struct ActionData {
+    const MailDefault* list;
+    wchar_t* remembered; // empty: none
+    wchar_t* current;    // empty: none
+    wchar_t text[3 * kTextCapacity + 3];
+};
+
+bool ReadActionData(MSIHANDLE install, ActionData* data)
 {
-    HKEY clients;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMailClients, 0, KEY_READ | view, &clients) != ERROR_SUCCESS)
+    DWORD length = ARRAYSIZE(data->text);
+    if (MsiGetPropertyW(install, L"CustomActionData", data->text, &length) != ERROR_SUCCESS)
         return false;
-    HKEY key;
-    LONG opened = RegOpenKeyExW(clients, client, 0, KEY_READ | view, &key);
-    RegCloseKey(clients);
-    if (opened != ERROR_SUCCESS)
+    wchar_t* first = wcschr(data->text, L'\\');
+    wchar_t* second = first == nullptr ? nullptr : wcschr(first + 1, L'\\');
+    if (second == nullptr)
         return false;
-    RegCloseKey(key);
-    return true;
+    data->list = FindMailDefault(data->text, static_cast<size_t>(first - data->text));
+    *first = L'\0';
+    *second = L'\0';
+    data->remembered = first + 1;
+    data->current = second + 1;
+    return data->list != nullptr;
 }
 
-// The list's default becomes the client named by CustomActionData, where that client is still
-// registered and the default is gone or still names Vantrel.
-UINT GiveBack(MSIHANDLE install, const DefaultList& list, REGSAM clientView)
+// CustomActionData too long or malformed is the package's own fault; say so and change nothing.
+UINT RefuseActionData(MSIHANDLE install)
 {
-    wchar_t client[kClientNameCapacity];
-    DWORD length = ARRAYSIZE(client);
-    UINT got = MsiGetPropertyW(install, L"CustomActionData", client, &length);
-    if (got != ERROR_SUCCESS || length == 0) {
-        Log(install, L"Vantrel: no client to give [1] back to (error [3]).", list, L"", static_cast<LONG>(got));
-        return ERROR_SUCCESS;
+    MSIHANDLE record = MsiCreateRecord(0);
+    if (record != 0) {
+        if (MsiRecordSetStringW(record, 0, L"Vantrel: the action's data names no default of Vantrel's.") == ERROR_SUCCESS)
+            MsiProcessMessage(install, INSTALLMESSAGE_INFO, record);
+        MsiCloseHandle(record);
     }
-    if (!Registered(client, clientView)) {
-        Log(install, L"Vantrel: [2], which Vantrel replaced as [1], is no longer registered; [1] stays without one.",
-            list, client);
-        return ERROR_SUCCESS;
-    }
-
-    HKEY key;
-    LONG result = RegCreateKeyExW(list.root, list.key, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | list.view,
-                                  nullptr, &key, nullptr);
-    if (result != ERROR_SUCCESS) {
-        Log(install, L"Vantrel: [1] could not be opened to give it back to [2] (error [3]).", list, client, result);
-        return ERROR_SUCCESS;
-    }
-    wchar_t current[kClientNameCapacity];
-    DWORD type = REG_NONE;
-    DWORD bytes = sizeof current - sizeof current[0];
-    result = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(current), &bytes);
-    current[result == ERROR_SUCCESS ? bytes / sizeof current[0] : 0] = L'\0';
-    const bool readable = result == ERROR_SUCCESS && type == REG_SZ;
-    // Where the views share one key (Windows 7 and later), the other view's action has given it back.
-    if (readable && wcscmp(current, client) == 0) {
-        Log(install, L"Vantrel: [1] names [2] again.", list, client);
-        RegCloseKey(key);
-        return ERROR_SUCCESS;
-    }
-    // Someone chose a client since Vantrel's default was taken away: that choice stands.
-    if (result != ERROR_FILE_NOT_FOUND && !(readable && wcscmp(current, kVantrel) == 0)) {
-        Log(install, L"Vantrel: [1] names another client now; it is not given back to [2].", list, client);
-        RegCloseKey(key);
-        return ERROR_SUCCESS;
-    }
-    result = RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(client),
-                            (length + 1) * sizeof client[0]);
-    RegCloseKey(key);
-    if (result == ERROR_SUCCESS)
-        Log(install, L"Vantrel: [1] is given back to [2].", list, client);
-    else
-        Log(install, L"Vantrel: [1] could not be given back to [2] (error [3]).", list, client, result);
-    return ERROR_SUCCESS;
+    return ERROR_INSTALL_FAILURE;
 }
 
 } // namespace
 
-// The machine's defaults, as each dispatcher reads them; the installing user's, which the dispatcher
-// asks first, counts a client registered where the 32-bit dispatcher finds it, as the setup does.
-extern "C" UINT __stdcall GiveBackMachineDefault(MSIHANDLE install)
+// DEFAULTMAIL=1: the default names Vantrel; a default that cannot be written fails the installation,
+// which the rollback beside it then undoes.
+extern "C" UINT __stdcall WriteDefaultMail(MSIHANDLE install)
 {
-    return GiveBack(install, {HKEY_LOCAL_MACHINE, kMailClients, KEY_WOW64_32KEY, L"HKLM\\SOFTWARE\\Clients\\Mail"},
-                    KEY_WOW64_32KEY);
+    ActionData data;
+    if (!ReadActionData(install, &data))
+        return RefuseActionData(install);
+    LSTATUS error = ERROR_SUCCESS;
+    if (WriteDefault(*data.list, &error) == Outcome::Failed) {
+        Log(install, L"Vantrel: [1] could not be made to name Vantrel (error [3]).", *data.list, L"", error);
+        return ERROR_INSTALL_FAILURE;
+    }
+    Log(install, L"Vantrel: [1] names Vantrel now.", *data.list, L"");
+    return ERROR_SUCCESS;
 }
 
-extern "C" UINT __stdcall GiveBackMachineDefault64(MSIHANDLE install)
+// A default that could not be given back never fails the uninstall: the log says why.
+extern "C" UINT __stdcall GiveBackDefaultMail(MSIHANDLE install)
 {
-    return GiveBack(install,
-                    {HKEY_LOCAL_MACHINE, kMailClients, KEY_WOW64_64KEY, L"HKLM\\SOFTWARE\\Clients\\Mail (64-bit view)"},
-                    KEY_WOW64_64KEY);
+    ActionData data;
+    if (!ReadActionData(install, &data))
+        return RefuseActionData(install);
+    Text remembered;
+    LSTATUS error = ERROR_SUCCESS;
+    switch (GiveBackDefault(*data.list, &remembered, &error)) {
+    case Outcome::GivenBack:
+        Log(install, L"Vantrel: [1] is given back to [2].", *data.list, remembered.units);
+        break;
+    case Outcome::NotRegistered:
+        Log(install, L"Vantrel: [2], which Vantrel replaced as [1], is no longer registered; [1] stays without one.",
+            *data.list, remembered.units);
+        break;
+    case Outcome::Removed:
+        Log(install, L"Vantrel: [1] named Vantrel and had no client before; it is removed.", *data.list, L"");
+        break;
+    case Outcome::Kept:
+        Log(install, L"Vantrel: [1] names another client now; it stays.", *data.list, remembered.units);
+        break;
+    default:
+        Log(install, L"Vantrel: [1] could not be given back (error [3]).", *data.list, remembered.units, error);
+        break;
+    }
+    return ERROR_SUCCESS;
 }
 
-extern "C" UINT __stdcall GiveBackUserDefault(MSIHANDLE install)
+// The rollback of either: the default and the remembered client as the session found them.
+extern "C" UINT __stdcall RestoreDefaultMail(MSIHANDLE install)
 {
-    return GiveBack(install, {HKEY_CURRENT_USER, L"Software\\Clients\\Mail", 0, L"HKCU\\Software\\Clients\\Mail"},
-                    KEY_WOW64_32KEY);
+    ActionData data;
+    if (!ReadActionData(install, &data))
+        return RefuseActionData(install);
+    const DWORD rememberedLength = static_cast<DWORD>(wcslen(data.remembered));
+    const DWORD currentLength = static_cast<DWORD>(wcslen(data.current));
+    LSTATUS error = SetRemembered(*data.list, rememberedLength == 0 ? nullptr : data.remembered, rememberedLength);
+    const LSTATUS restored = SetDefault(*data.list, currentLength == 0 ? nullptr : data.current, currentLength);
+    if (error == ERROR_SUCCESS)
+        error = restored;
+    if (error == ERROR_SUCCESS)
+        Log(install, L"Vantrel: [1] is as it was before (\"[2]\").", *data.list, data.current);
+    else
+        Log(install, L"Vantrel: [1] could not be restored to \"[2]\" (error [3]).", *data.list, data.current, error);
+    return ERROR_SUCCESS;
+}
+
+// ---- The setup's calls ---------------------------------------------------------------------------
+
+// What the setup does with a default, by its name in mail_defaults.txt: 0 written, -1 failed or no
+// such default.
+extern "C" int __stdcall SetupWriteDefaultMail(const wchar_t* name)
+{
+    const MailDefault* list = name == nullptr ? nullptr : FindMailDefault(name, wcslen(name));
+    LSTATUS error = ERROR_SUCCESS;
+    return list != nullptr && WriteDefault(*list, &error) == Outcome::Written ? 0 : -1;
+}
+
+// 0 kept (it names another client), 1 given back, 2 removed (nothing to give it back to, or the client
+// it replaced is no longer registered), -1 failed or no such default.
+extern "C" int __stdcall SetupGiveBackDefaultMail(const wchar_t* name)
+{
+    const MailDefault* list = name == nullptr ? nullptr : FindMailDefault(name, wcslen(name));
+    if (list == nullptr)
+        return -1;
+    Text remembered;
+    LSTATUS error = ERROR_SUCCESS;
+    switch (GiveBackDefault(*list, &remembered, &error)) {
+    case Outcome::Kept:
+        return 0;
+    case Outcome::GivenBack:
+        return 1;
+    case Outcome::Removed:
+    case Outcome::NotRegistered:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// What the uninstall will do with a default, for the uninstaller's confirmation before it: 0 keep,
+// 1 give back to the client copied into client (capacity units, NUL included), 2 remove, -1 no such
+// default. Nothing is changed.
+extern "C" int __stdcall SetupForeseeGiveBack(const wchar_t* name, wchar_t* client, int capacity)
+{
+    const MailDefault* list = name == nullptr ? nullptr : FindMailDefault(name, wcslen(name));
+    if (list == nullptr || client == nullptr || capacity < 1)
+        return -1;
+    client[0] = L'\0';
+    Text remembered;
+    switch (ForeseeGiveBack(*list, &remembered)) {
+    case GiveBackDecision::Keep:
+        return 0;
+    case GiveBackDecision::WriteRemembered: {
+        const size_t room = static_cast<size_t>(capacity) - 1;
+        const size_t length = remembered.length < room ? remembered.length : room;
+        wmemcpy(client, remembered.units, length);
+        client[length] = L'\0';
+        return 1;
+    }
+    case GiveBackDecision::Delete:
+        return 2;
+    }
+    return -1;
+}
+
+namespace {
+
+const wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const wchar_t kPendingRenames[] = L"PendingFileRenameOperations";
+
+// The libraries by their real paths: a deletion scheduled for the restart names the path as the
+// system reads it then, never through the 32-bit setup's redirected System32.
+bool LibraryPaths(wchar_t (*paths)[MAX_PATH], size_t* lengths)
+{
+    const wchar_t* const folders[] = {L"\\System32\\ostrimo.dll", L"\\SysWOW64\\ostrimo.dll"};
+    wchar_t windows[MAX_PATH];
+    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    for (size_t i = 0; i < 2; ++i) {
+        if (length + wcslen(folders[i]) >= MAX_PATH)
+            return false;
+        wmemcpy(paths[i], windows, length);
+        wcscpy(paths[i] + length, folders[i]);
+        lengths[i] = wcslen(paths[i]);
+    }
+    return true;
+}
+
+void FreeBlock(void* block)
+{
+    if (block != nullptr)
+        HeapFree(GetProcessHeap(), 0, block);
+}
+
+} // namespace
+
+namespace {
+
+// The restart list as stored, in a block of the process heap that the caller frees; null where there
+// is none or it cannot be read. *units: its whole UTF-16 units.
+wchar_t* ReadRestartList(HKEY key, size_t* units)
+{
+    *units = 0;
+    DWORD type = REG_NONE;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key, kPendingRenames, nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ || bytes > 0x7FFFFFF0u)
+        return nullptr;
+    // Room for the filter's closing empty string, beyond what the list holds.
+    const size_t room = bytes / sizeof(wchar_t) + 2;
+    wchar_t* list = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, room * sizeof(wchar_t)));
+    if (list == nullptr)
+        return nullptr;
+    if (RegQueryValueExW(key, kPendingRenames, nullptr, &type, reinterpret_cast<BYTE*>(list), &bytes) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ || bytes / sizeof(wchar_t) + 2 > room) {
+        FreeBlock(list);
+        return nullptr;
+    }
+    // An odd byte at the end is half a unit: no string of the list can hold it.
+    *units = bytes / sizeof(wchar_t);
+    return list;
+}
+
+} // namespace
+
+// The uninstaller's check of a file it could not delete: 1 where the restart deletes it, 0 otherwise.
+extern "C" int __stdcall IsDeletedAtTheRestart(const wchar_t* path)
+{
+    if (path == nullptr)
+        return 0;
+    UniqueKey key;
+    if (OpenRegistryKey(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return 0;
+    size_t units = 0;
+    wchar_t* list = ReadRestartList(key.get(), &units);
+    if (list == nullptr)
+        return 0;
+    const bool deletes = RestartListDeletes(Units(list), units, Units(path), wcslen(path));
+    FreeBlock(list);
+    return deletes ? 1 : 0;
+}
+
+// An earlier uninstall may have left its running uninstaller, the folder or a library for deletion at
+// the restart, by name. That restart must not take what this install writes: the first pending pair
+// that names the install folder, a file in it or a library leaves the list, and its source is copied
+// into removed (capacity units, NUL included). 1: a pair left the list; 0: none is left, or the list
+// cannot be read or written, which leaves it as it was. The setup calls it until it answers 0.
+extern "C" int __stdcall TakeInstalledFileFromTheRestart(const wchar_t* installDir, wchar_t* removed, int capacity)
+{
+    if (installDir == nullptr || removed == nullptr || capacity < 1)
+        return 0;
+    removed[0] = L'\0';
+    wchar_t libraries[2][MAX_PATH];
+    size_t libraryLengths[2];
+    if (!LibraryPaths(libraries, libraryLengths))
+        return 0;
+    const char16_t* files[] = {Units(libraries[0]), Units(libraries[1])};
+    const InstalledPaths installed = {Units(installDir), wcslen(installDir), files, libraryLengths, 2};
+
+    UniqueKey key;
+    if (OpenRegistryKey(HKEY_LOCAL_MACHINE, kSessionManager, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return 0;
+    size_t units = 0;
+    wchar_t* list = ReadRestartList(key.get(), &units);
+    if (list == nullptr)
+        return 0;
+    int taken = 0;
+    wchar_t* kept = static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, (units + 2) * sizeof(wchar_t)));
+    if (kept != nullptr) {
+        const RestartListFilter filtered =
+            FilterRestartList(Units(list), units, installed, 1, reinterpret_cast<char16_t*>(kept));
+        if (filtered.removedPairs != 0) {
+            const LSTATUS written =
+                filtered.keptUnits <= 1
+                    ? RegDeleteValueW(key.get(), kPendingRenames)
+                    : RegSetValueExW(key.get(), kPendingRenames, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept),
+                                     static_cast<DWORD>(filtered.keptUnits * sizeof(wchar_t)));
+            if (written == ERROR_SUCCESS) {
+                const size_t length = filtered.firstRemovedLength < static_cast<size_t>(capacity)
+                                          ? filtered.firstRemovedLength
+                                          : static_cast<size_t>(capacity) - 1;
+                wmemcpy(removed, list + filtered.firstRemoved, length);
+                removed[length] = L'\0';
+                taken = 1;
+            }
+        }
+    }
+    FreeBlock(list);
+    FreeBlock(kept);
+    return taken;
 }

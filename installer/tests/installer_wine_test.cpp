@@ -8,6 +8,7 @@
 // and programs of both bitnesses send through one installation.
 #include "mapi_message.h"
 #include "release_rig.h"
+#include "unique_key.h"
 
 #include <gtest/gtest.h>
 #include <mapi.h>
@@ -374,16 +375,15 @@ void Restart()
 
 void SetKeyAccess(const std::string& key, const char* sddl, REGSAM view)
 {
-    HKEY h = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, WRITE_DAC | view, &h), ERROR_SUCCESS) << key;
+    UniqueKey h;
+    ASSERT_EQ(OpenRegistryKey(HKEY_LOCAL_MACHINE, key.c_str(), WRITE_DAC | view, &h), ERROR_SUCCESS) << key;
     PSECURITY_DESCRIPTOR sd = nullptr;
     if (ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &sd, nullptr)) {
-        EXPECT_EQ(RegSetKeySecurity(h, DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetKeySecurity(h.get(), DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
         LocalFree(sd);
     } else {
         ADD_FAILURE() << sddl;
     }
-    RegCloseKey(h);
 }
 
 // Denies writing values and subkeys of key to everyone; restored by AllowWrites.
@@ -396,6 +396,9 @@ void AllowWrites(const std::string& key, REGSAM view = 0)
 {
     SetKeyAccess(key, "D:(A;;KA;;;WD)", view);
 }
+
+const std::string kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const char* const kPendingRenames = "PendingFileRenameOperations";
 
 // ---- Tests --------------------------------------------------------------------------------------
 
@@ -608,14 +611,117 @@ TEST(Uninstall, QuietUninstallStringWaitsAndReportsTheOutcome)
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
 }
 
-TEST(SilentInstall, RefusesADefaultMailValueOtherThanOneOrZero)
+// Bad switches, like a folder below a file that /D= names, are refused before anything changes.
+TEST(SilentInstall, RefusesBadSwitches)
 {
-    WatchedRun setup = RunSetup("/S /DEFAULTMAIL=yes /D=" + kInstallDir);
-    EXPECT_EQ(setup.exitCode, 2u);
-    EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
-    EXPECT_FALSE(FileExists(kInstallDir));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kClientKey));
+    WriteWholeFile("C:\\afile", "a file, not a folder");
+    const char* const cases[] = {
+        "/S /DEFAULTMAIL=yes /D=C:\\Program Files\\Vantrel",
+        "/S /D=C:\\afile\\Van",
+        "/S /DEFAULTMAIL=1 /D=C:\\afile\\Van",
+    };
+    for (const char* switches : cases) {
+        SCOPED_TRACE(switches);
+        RegistryDump before = DumpRegistry();
+        WatchedRun setup = RunSetup(switches);
+        EXPECT_EQ(setup.exitCode, 2u);
+        EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
+        EXPECT_FALSE(FileExists(kInstallDir));
+        EXPECT_FALSE(FileExists(DefaultInstallDir()));
+        EXPECT_FALSE(FileExists(SystemLibrary()));
+        EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
+    }
+    DeleteFileA("C:\\afile");
+}
+
+// A folder that cannot be written: the setup installs nothing, says so by its exit code and leaves
+// the registry, the libraries and an earlier installation elsewhere exactly as they were.
+TEST(SilentInstall, AFolderThatCannotBeWrittenInstallsNothing)
+{
+    const std::string locked = "C:\\ro";
+    CreateDirectoryA(locked.c_str(), nullptr);
+    for (bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier installation elsewhere" : "a first installation");
+        SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+        SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+        if (earlier)
+            InstallSilentlyWithDefaultMail();
+        RegistryDump before = DumpRegistry();
+        const bool libraries = FileExists(SystemLibrary());
+        ASSERT_TRUE(SetFolderUnwritable(locked, true));
+        WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + locked + "\\Van");
+        EXPECT_TRUE(SetFolderUnwritable(locked, false));
+        EXPECT_EQ(setup.exitCode, 3u);
+        EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
+        EXPECT_EQ(Join(ListDir(locked)), "");
+        EXPECT_EQ(FileExists(SystemLibrary()), libraries);
+        EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
+        if (earlier) {
+            ExpectInstalledFiles(kInstallDir);
+            EXPECT_TRUE(RunUninstaller(kInstallDir).empty());
+        }
+    }
+    RemoveDirectoryA(locked.c_str());
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+}
+
+// A setup into another folder moves the installation: the old folder's files go, as the library
+// beside Vantrel.exe does, and a file of the user's stays there; one uninstall then removes it all.
+TEST(SilentInstall, ASecondSetupIntoAnotherFolderRemovesTheOldFolder)
+{
+    const std::string first = "C:\\A\\Vantrel";
+    const std::string second = "C:\\B\\Vantrel";
+    RegistryDump before = DumpRegistry();
+    for (bool usersFile : {false, true}) {
+        SCOPED_TRACE(usersFile ? "a file of the user's in the old folder" : "only our files");
+        InstallSilentlyWithDefaultMail(first);
+        if (usersFile)
+            WriteWholeFile(first + "\\notes.txt", "mine");
+        InstallSilentlyWithDefaultMail(second);
+        ExpectAddRemoveEntry(second);
+        if (usersFile)
+            EXPECT_EQ(ListDir(first), std::vector<std::string>{"notes.txt"});
+        else
+            EXPECT_FALSE(FileExists(first)) << Join(ListDir(first));
+        EXPECT_TRUE(RunUninstaller(second).empty());
+        EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
+        RemoveTree(first);
+    }
+}
+
+// Files that can neither be deleted nor scheduled for the restart (Wine schedules none in a folder
+// that cannot be written) make the quiet uninstall fail; files in use, which wait for the restart,
+// do not (LibrariesInUseGoAtTheRestartUnlessReinstalled).
+TEST(Uninstall, QuietUninstallReportsFilesItCouldNeitherDeleteNorSchedule)
+{
+    InstallSilentlyWithDefaultMail();
+    ASSERT_TRUE(SetFolderUnwritable(kInstallDir, true));
+    RunResult run = RunQuietUninstall();
+    EXPECT_TRUE(SetFolderUnwritable(kInstallDir, false));
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_TRUE(FileExists(kInstallDir + "\\Vantrel.exe"));
+    RemoveTree(kInstallDir);
+    DeleteValue(HKEY_LOCAL_MACHINE, kSessionManager, kPendingRenames);
+    DeleteTree(HKEY_LOCAL_MACHINE, kSetupUninstallKey);
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+}
+
+// A program folder deleted by hand leaves the recorded uninstall nothing to start: the setup run
+// again over it repairs the installation, which then uninstalls without a trace.
+TEST(SilentInstall, RepairsAProgramFolderDeletedByHand)
+{
+    SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+    RegistryDump before = DumpRegistry();
+    InstallSilentlyWithDefaultMail();
+    RemoveTree(kInstallDir);
+    ASSERT_FALSE(FileExists(kInstallDir));
+    InstallSilentlyWithDefaultMail();
+    ExpectAddRemoveEntry(kInstallDir);
+    EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, "Vantrel"));
+    EXPECT_TRUE(RunUninstaller(kInstallDir).empty());
+    EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
 }
 
 // Where the list of mail clients cannot be written, the setup says so by its exit code and leaves
@@ -709,9 +815,6 @@ TEST(SilentInstall, RefusesAPackageInstallation)
     EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
     EXPECT_EQ(RunWatched("\"" + msiexec + "\" /x \"" + package + "\" /qn", 300000).exitCode, 0u);
 }
-
-const std::string kSessionManager = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-const char* const kPendingRenames = "PendingFileRenameOperations";
 
 // Libraries held by a 32-bit and a 64-bit program at the uninstall go at the restart, each from its
 // own folder; a reinstall before the restart keeps its new files, and the other deletions waiting.

@@ -1,15 +1,18 @@
 # The packages' tables read back without Wine (msiinfo export): the files are this build's, each in its
 # folder and of its bitness; the Registry rows of the mail-client entry are mail_client_entry.txt's,
 # in the view and with the bytes (EditFlags) the program writes; no custom action runs a program, and
-# the only code of the package's own is this build's default_mail_actions.dll, run deferred after
-# RemoveRegistryValues; the option's actions, the uninstall's among them, come before costing, and a
-# kept default's component is disabled. What Installed apps and the Start menu show is the setup's: the
-# guide's shortcut, the setup's icon as ARPPRODUCTICON, ARPCOMMENTS and the install location.
-# cmake -DMSIINFO=... -DTABLE=... -DPACKAGES=x86.msi;x64.msi -DVANTREL_EXE=... -DOSTRIMO_DLL=...
-#       -DOSTRIMO64_DLL=... -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DLICENSE=... -DICON=...
-#       -DVERSION=... -P msi_tables.cmake
+# the only code of the package's own is this build's default_mail_actions.dll, whose actions write and
+# give back each default of mail_defaults.txt deferred, each with its rollback before it; no Registry
+# row touches a list of mail clients' own values; the option's actions come before costing. What
+# Installed apps and the Start menu show is the setup's: the guide's shortcut, the setup's icon as
+# ARPPRODUCTICON, ARPCOMMENTS and the install location.
+# cmake -DMSIINFO=... -DTABLE=... -DDEFAULTS=mail_defaults.txt -DPACKAGES=x86.msi;x64.msi -DVANTREL_EXE=...
+#       -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DLICENSE=...
+#       -DICON=... -DVERSION=... -P msi_tables.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../mail_client_entry.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../mail_defaults.cmake)
+read_mail_defaults(${DEFAULTS} default)
 set(failures "")
 function(fail text)
   set(failures "${failures}${package_name}: ${text}\n" PARENT_SCOPE)
@@ -156,13 +159,53 @@ foreach(package IN LISTS PACKAGES)
     endif()
   endforeach()
 
-  # Property sets (type 51), and the give-backs: a function of the package's own library (type 1),
-  # deferred (1024), the machine's elevated (2048), whose failure never fails the uninstall (64).
+  # Property sets (type 51), and the library's functions (type 1): deferred (1024), the machine's
+  # elevated (2048); a give-back's and a rollback's (256) failure never fails the session (64).
   # Nothing runs a program, least of all Vantrel.exe.
-  set(give_backs "GiveBackMachineDefault|3137" "GiveBackUserDefault|1089")
-  if(arch STREQUAL "x64")
-    list(APPEND give_backs "GiveBackMachineDefault64|3137")
-  endif()
+  set(library_rows)
+  math(EXPR last "${default_COUNT} - 1")
+  foreach(i RANGE ${last})
+    if(default_${i}_VIEW STREQUAL "64" AND NOT arch STREQUAL "x64")
+      continue()
+    endif()
+    set(elevated 2048)
+    if(default_${i}_ROOT STREQUAL "HKCU")
+      set(elevated 0)
+    endif()
+    set(name ${default_${i}_NAME})
+    math(EXPR write "1 + 1024 + ${elevated}")
+    math(EXPR give_back "1 + 64 + 1024 + ${elevated}")
+    math(EXPR rollback "1 + 64 + 256 + 1024 + ${elevated}")
+    list(APPEND library_rows "Write${name}Default|${write}|WriteDefaultMail" "GiveBack${name}Default|${give_back}|GiveBackDefaultMail"
+                             "UndoWrite${name}Default|${rollback}|RestoreDefaultMail"
+                             "UndoGiveBack${name}Default|${rollback}|RestoreDefaultMail")
+    # Each rollback right before its action; the write before InstallFiles, so that a file that cannot be
+    # written rolls it back; the give-back before RemoveRegistryValues, on a removal that is no upgrade's.
+    string(TOUPPER "${name}" upper)
+    foreach(pair "Write|DEFAULTMAIL = \"1\" AND (NOT KEEPCHOSENDEFAULTS OR ${upper}DEFAULT = \"Vantrel\") AND NOT REMOVE ~= \"ALL\"|1500|4000"
+                 "GiveBack|REMOVE ~= \"ALL\" AND NOT UPGRADINGPRODUCTCODE|1500|2600")
+      string(REPLACE "|" ";" pair "${pair}")
+      list(GET pair 0 verb)
+      list(GET pair 1 condition)
+      list(GET pair 2 after)
+      list(GET pair 3 before)
+      string(REGEX MATCH "\n${verb}${name}Default\t([^\t]*)\t([0-9]+)\n" row "${InstallExecuteSequence}")
+      set(got_condition "${CMAKE_MATCH_1}")
+      set(at "${CMAKE_MATCH_2}")
+      string(REGEX MATCH "\nUndo${verb}${name}Default\t([^\t]*)\t([0-9]+)\n" undo "${InstallExecuteSequence}")
+      if(row STREQUAL "" OR undo STREQUAL "" OR NOT got_condition STREQUAL condition OR NOT CMAKE_MATCH_1 STREQUAL condition
+         OR at LESS_EQUAL after OR at GREATER_EQUAL before OR NOT CMAKE_MATCH_2 LESS at)
+        fail("${verb}${name}Default and its rollback are not scheduled between ${after} and ${before} on ${condition}:\n${InstallExecuteSequence}")
+      endif()
+    endforeach()
+    # Each handed the default's row, and what AppSearch found of it, for the rollback to restore.
+    foreach(verb UndoWrite Write UndoGiveBack GiveBack)
+      string(FIND "${CustomAction}" "\t${verb}${name}Default\t${name}\\[REMEMBERED" at)
+      if(at EQUAL -1)
+        fail("no CustomActionData of ${verb}${name}Default:\n${CustomAction}")
+      endif()
+    endforeach()
+  endforeach()
   string(REGEX MATCHALL "\n[A-Za-z0-9]+\t[0-9]+\t[^\t\n]*\t[^\t\n]*" actions "${CustomAction}")
   set(library_actions 0)
   foreach(action IN LISTS actions)
@@ -170,16 +213,15 @@ foreach(package IN LISTS PACKAGES)
     set(name ${CMAKE_MATCH_1})
     set(type ${CMAKE_MATCH_2})
     math(EXPR base "${type} & 63")
-    if(base EQUAL 1 AND "${name}|${type}" IN_LIST give_backs AND CMAKE_MATCH_3 STREQUAL "DefaultMailActions"
-       AND CMAKE_MATCH_4 STREQUAL "${name}")
+    if(base EQUAL 1 AND "${name}|${type}|${CMAKE_MATCH_4}" IN_LIST library_rows AND CMAKE_MATCH_3 STREQUAL "DefaultMailActions")
       math(EXPR library_actions "${library_actions} + 1")
     elseif(NOT base EQUAL 51)
       fail("custom action ${name} of type ${type}: ${action}")
     endif()
   endforeach()
-  list(LENGTH give_backs expected_actions)
+  list(LENGTH library_rows expected_actions)
   if(NOT library_actions EQUAL expected_actions)
-    fail("${library_actions} give-back actions, expected ${expected_actions}:\n${CustomAction}")
+    fail("${library_actions} of the library's actions, expected ${expected_actions} (${library_rows}):\n${CustomAction}")
   endif()
   string(REGEX MATCHALL "\n[^\t\n]+\tBinary\\.[^\n]*" binaries "${Binary}")
   if(NOT binaries STREQUAL "\nDefaultMailActions\tBinary.DefaultMailActions")
@@ -193,28 +235,13 @@ foreach(package IN LISTS PACKAGES)
   if(NOT rc EQUAL 0 OR NOT packed_hash STREQUAL built_hash)
     fail("the packed actions' library is not ${ACTIONS_DLL}")
   endif()
-  # After RemoveRegistryValues (2600) and only on a removal that is not an upgrade's.
-  foreach(entry IN LISTS give_backs)
-    string(REGEX REPLACE "\\|.*" "" name "${entry}")
-    string(REGEX MATCH "\n${name}\t(REMOVE ~= \"ALL\" AND NOT UPGRADINGPRODUCTCODE AND [^\t]*)\t(26[0-9][0-9])\n" row "${InstallExecuteSequence}")
-    if(row STREQUAL "" OR CMAKE_MATCH_2 LESS_EQUAL 2600)
-      fail("${name} is not scheduled for a removal after RemoveRegistryValues:\n${InstallExecuteSequence}")
-    endif()
-  endforeach()
-  # A kept default's component: disabled by its condition, asked again on a repair (Transitive, 64).
-  set(defaults "MachineDefaultMail|MACHINEDEFAULTNAME|68" "UserDefaultMail|USERDEFAULTNAME|68")
-  if(arch STREQUAL "x64")
-    list(APPEND defaults "MachineDefaultMail64|MACHINEDEFAULT64NAME|324")
+  # Removed or rolled back, a Registry row takes its value, and Wine's rollback every value of its
+  # component: none may stand in a list of mail clients itself, where it could name another's default.
+  string(REGEX MATCHALL "\n[^\t\n]+\t[0-9]\t[Ss][Oo][Ff][Tt][Ww][Aa][Rr][Ee]\\\\[Cc][Ll][Ii][Ee][Nn][Tt][Ss]\\\\[Mm][Aa][Ii][Ll]\t[^\n]*"
+         list_rows "${Registry}")
+  if(list_rows)
+    fail("Registry rows in a list of mail clients: ${list_rows}")
   endif()
-  foreach(entry IN LISTS defaults)
-    string(REPLACE "|" ";" entry "${entry}")
-    list(GET entry 0 component)
-    list(GET entry 1 name)
-    list(GET entry 2 bits)
-    if(NOT Component MATCHES "\n${component}\t{[-0-9A-F]+}\tINSTALLDIR\t${bits}\t${name} = \"\"\t")
-      fail("${component} is not transitive and conditioned on ${name}:\n${Component}")
-    endif()
-  endforeach()
   foreach(sequence InstallExecuteSequence InstallUISequence)
     require_rows(${sequence} LINES "KeepChosenDefaults\tNOT DEFAULTMAIL AND REMEMBEREDDEFAULTMAIL\t55"
                  "RestoreDefaultMail\tNOT DEFAULTMAIL AND REMEMBEREDDEFAULTMAIL\t60"
@@ -222,8 +249,7 @@ foreach(package IN LISTS PACKAGES)
   endforeach()
   require_rows(InstallExecuteSequence LINES
                "InstallValidate\t\t1400" "RemoveExistingProducts\t\t1401" "InstallInitialize\t\t1500" "RemoveRegistryValues\t\t2600"
-               "KeepOtherMachineDefault\t(KEEPCHOSENDEFAULTS OR REMOVE ~= \"ALL\") AND MACHINEDEFAULT <> \"Vantrel\"\t80"
-               "KeepOtherUserDefault\t(KEEPCHOSENDEFAULTS OR REMOVE ~= \"ALL\") AND USERDEFAULT <> \"Vantrel\"\t82")
+               "InstallFiles\t\t4000")
   require_rows(LaunchCondition STARTS "Installed OR NOT SETUPINSTALLATION\t" "NOT WIX_DOWNGRADE_DETECTED\t"
                "NOT DEFAULTMAIL OR DEFAULTMAIL = \"0\" OR DEFAULTMAIL = \"1\"\t" "${bitness}")
   if(NOT Upgrade MATCHES "\t\t${VERSION}\t\t513\t\tWIX_UPGRADE_DETECTED\n" OR NOT Upgrade MATCHES "\t${VERSION}\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\n")

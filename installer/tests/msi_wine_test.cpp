@@ -505,4 +505,36 @@ TEST(MsiInstall, RefusesWhatItCannotInstallCleanly)
     }
 }
 
+// A suite of its own, so that it runs last: Wine leaves its bookkeeping of a rolled-back install
+// behind, and a later test's uninstall would take it away under that test's comparison. An install
+// that fails (its folder cannot be written) rolls back, and every default, machine's and user's,
+// another client's or none, stays as it was, with the option or without it.
+TEST(MsiFailedInstall, LeavesEveryDefaultAsItWas)
+{
+    const std::string programFiles = DefaultInstallDir().substr(0, DefaultInstallDir().rfind('\\'));
+    const struct {
+        const char* properties;
+        const char* userDefault; // null: none
+    } cases[] = {
+        {"", kOtherClient.c_str()},
+        {"DEFAULTMAIL=1", kOtherClient.c_str()},
+        {"DEFAULTMAIL=1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.properties) + ", user default " + (c.userDefault ? c.userDefault : "(none)"));
+        ResetDefaults();
+        SetDefault(HKEY_CURRENT_USER, kUserMailClients, c.userDefault);
+        RegistryDump before = DumpRegistry();
+        ASSERT_TRUE(SetFolderUnwritable(programFiles, true)) << programFiles;
+        MsiRun run = RunMsiexec("/i \"" + Package() + "\" /qn " + c.properties);
+        EXPECT_TRUE(SetFolderUnwritable(programFiles, false)) << programFiles;
+        EXPECT_TRUE(ExitIs(run.exitCode, kInstallFailure)) << run.exitCode;
+        ExpectDefaults(kOtherClient, c.userDefault ? c.userDefault : "(none)", "after the failed install");
+        EXPECT_FALSE(FileExists(DefaultInstallDir()));
+        EXPECT_TRUE(InstalledVersions().empty());
+        EXPECT_EQ(ChangesSince(before), "");
+    }
+    ResetDefaults();
+}
+
 } // namespace

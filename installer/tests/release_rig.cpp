@@ -86,6 +86,63 @@ void ExpectNoSystemLibraries()
 
 namespace {
 
+// The Linux side's name of a path of the prefix; empty where Wine does not say.
+std::string UnixPath(const std::string& path)
+{
+    typedef char*(CDECL * UnixFileName)(const wchar_t*);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    UnixFileName unixFileName =
+        kernel == nullptr ? nullptr
+                          : reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (unixFileName == nullptr)
+        return std::string();
+    const std::wstring wide(path.begin(), path.end());
+    char* unixPath = unixFileName(wide.c_str());
+    if (unixPath == nullptr)
+        return std::string();
+    std::string result(unixPath);
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+} // namespace
+
+bool SetFolderUnwritable(const std::string& folder, bool unwritable)
+{
+    static unsigned calls = 0;
+    const std::string marker = TempDir() + "chattr done " + std::to_string(GetCurrentProcessId()) + "." + std::to_string(++calls);
+    const std::string unixFolder = UnixPath(folder);
+    // The marker's folder exists; the marker itself not yet, so its Unix name comes from the folder's.
+    const std::string unixTemp = UnixPath(TempDir());
+    if (unixFolder.empty() || unixTemp.empty())
+        return false;
+    const std::string unixMarker = unixTemp + "/" + marker.substr(TempDir().size());
+    // Wine starts a Unix program given by its Unix path, but neither waits for its end nor hands on its
+    // exit code: the marker says that chattr has succeeded.
+    std::string line = std::string("/bin/sh -c \"/usr/bin/chattr ") + (unwritable ? "+i" : "-i") + " '" + unixFolder +
+                       "' && touch '" + unixMarker + "'\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int attempt = 0; attempt < 300 && !FileExists(marker); ++attempt)
+        Sleep(100);
+    if (!FileExists(marker))
+        return false;
+    DeleteFileA(marker.c_str());
+    // And the folder itself refuses, or takes again, a new subfolder.
+    const std::string probe = folder + "\\writable probe " + std::to_string(GetCurrentProcessId()) + "." + std::to_string(calls);
+    const bool created = CreateDirectoryA(probe.c_str(), nullptr) != 0;
+    if (created)
+        RemoveDirectoryA(probe.c_str());
+    return created != unwritable;
+}
+
+namespace {
+
 std::string ShellFolder(int csidl)
 {
     char folder[MAX_PATH] = "";

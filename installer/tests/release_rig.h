@@ -56,6 +56,11 @@ void ExpectNoStartMenuEntries(const std::string& programs);
 
 std::string Join(const std::vector<std::string>& items, const char* separator = ", ");
 
+// Makes a folder of the prefix one that nothing can be written into, or writable again, from the
+// Linux side (chattr, as root): Wine runs every program as an administrator, so access rights
+// cannot stand in. True when the folder then refuses, or takes again, a new subfolder.
+bool SetFolderUnwritable(const std::string& folder, bool unwritable);
+
 // ---- Boxes --------------------------------------------------------------------------------------
 
 std::string BoxTexts(const std::vector<BoxSeen>& boxes);

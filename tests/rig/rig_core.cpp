@@ -1,4 +1,5 @@
 #include "rig.h"
+#include "unique_key.h"
 
 #include <algorithm>
 #include <set>
@@ -79,11 +80,10 @@ std::string Unhex(const std::string& hex)
     return bytes;
 }
 
-HKEY OpenKey(HKEY root, const std::string& key, REGSAM access)
+UniqueKey OpenKey(HKEY root, const std::string& key, REGSAM access)
 {
-    HKEY h = nullptr;
-    if (RegOpenKeyExA(root, key.c_str(), 0, access, &h) != ERROR_SUCCESS)
-        return nullptr;
+    UniqueKey h;
+    OpenRegistryKey(root, key.c_str(), access, &h);
     return h;
 }
 
@@ -252,45 +252,39 @@ std::string TempDir()
 RegValue ReadValue(HKEY root, const std::string& key, const char* name, REGSAM view)
 {
     RegValue value = {false, 0, std::string()};
-    HKEY h = OpenKey(root, key, KEY_READ | view);
+    UniqueKey h = OpenKey(root, key, KEY_READ | view);
     if (h == nullptr)
         return value;
     DWORD size = 0;
-    if (RegQueryValueExA(h, name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
+    if (RegQueryValueExA(h.get(), name, nullptr, &value.type, nullptr, &size) == ERROR_SUCCESS) {
         std::string data(size, '\0');
-        if (RegQueryValueExA(h, name, nullptr, &value.type, reinterpret_cast<BYTE*>(&data[0]), &size) == ERROR_SUCCESS) {
+        if (RegQueryValueExA(h.get(), name, nullptr, &value.type, reinterpret_cast<BYTE*>(&data[0]), &size) == ERROR_SUCCESS) {
             data.resize(size);
             value.exists = true;
             value.data = data;
         }
     }
-    RegCloseKey(h);
     return value;
 }
 
 bool KeyExists(HKEY root, const std::string& key, REGSAM view)
 {
-    HKEY h = OpenKey(root, key, KEY_READ | view);
-    if (h == nullptr)
-        return false;
-    RegCloseKey(h);
-    return true;
+    return OpenKey(root, key, KEY_READ | view) != nullptr;
 }
 
 std::vector<std::string> SubkeyNames(HKEY root, const std::string& key, REGSAM view)
 {
     std::vector<std::string> names;
-    HKEY h = OpenKey(root, key, KEY_READ | view);
+    UniqueKey h = OpenKey(root, key, KEY_READ | view);
     if (h == nullptr)
         return names;
     char name[256];
     for (DWORD i = 0;; ++i) {
         DWORD size = sizeof name;
-        if (RegEnumKeyExA(h, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExA(h.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         names.push_back(std::string(name, size));
     }
-    RegCloseKey(h);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -298,17 +292,16 @@ std::vector<std::string> SubkeyNames(HKEY root, const std::string& key, REGSAM v
 std::vector<std::string> ValueNames(HKEY root, const std::string& key, REGSAM view)
 {
     std::vector<std::string> names;
-    HKEY h = OpenKey(root, key, KEY_READ | view);
+    UniqueKey h = OpenKey(root, key, KEY_READ | view);
     if (h == nullptr)
         return names;
     char name[16384];
     for (DWORD i = 0;; ++i) {
         DWORD size = sizeof name;
-        if (RegEnumValueA(h, i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumValueA(h.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         names.push_back(std::string(name, size));
     }
-    RegCloseKey(h);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -316,34 +309,32 @@ std::vector<std::string> ValueNames(HKEY root, const std::string& key, REGSAM vi
 void WriteValue(HKEY root, const std::string& key, const char* name, DWORD type, const std::string& data,
                 REGSAM view)
 {
-    HKEY h = nullptr;
-    if (RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &h, nullptr) != ERROR_SUCCESS)
+    UniqueKey h;
+    if (CreateRegistryKey(root, key.c_str(), KEY_ALL_ACCESS | view, &h) != ERROR_SUCCESS)
         return RigFailure("cannot create key " + key);
-    LONG rc = RegSetValueExA(h, name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
-    RegCloseKey(h);
+    LONG rc = RegSetValueExA(h.get(), name, 0, type, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
     if (rc != ERROR_SUCCESS)
         RigFailure("cannot write a value under " + key);
 }
 
 void DeleteValue(HKEY root, const std::string& key, const char* name, REGSAM view)
 {
-    HKEY h = OpenKey(root, key, KEY_SET_VALUE | view);
-    if (h == nullptr)
-        return;
-    RegDeleteValueA(h, name);
-    RegCloseKey(h);
+    UniqueKey h = OpenKey(root, key, KEY_SET_VALUE | view);
+    if (h != nullptr)
+        RegDeleteValueA(h.get(), name);
 }
 
 void DeleteTree(HKEY root, const std::string& key, REGSAM view)
 {
     // Through the parent opened in the view: the key goes with its subkeys and values.
     const size_t cut = key.rfind('\\');
-    HKEY parent = cut == std::string::npos ? root : OpenKey(root, key.substr(0, cut), KEY_ALL_ACCESS | view);
-    if (parent == nullptr)
+    if (cut == std::string::npos) {
+        RegDeleteTreeA(root, key.c_str());
         return;
-    RegDeleteTreeA(parent, key.c_str() + (cut == std::string::npos ? 0 : cut + 1));
-    if (parent != root)
-        RegCloseKey(parent);
+    }
+    UniqueKey parent = OpenKey(root, key.substr(0, cut), KEY_ALL_ACCESS | view);
+    if (parent != nullptr)
+        RegDeleteTreeA(parent.get(), key.c_str() + cut + 1);
 }
 
 std::string WithNul(const std::string& text)

@@ -18,5 +18,6 @@ rc=$?
 wineserver -k 2>/dev/null
 wineserver -w 2>/dev/null
 cat "$prefix/output.txt"
-rm -rf "$prefix"
+# A test that made a folder unwritable (chattr +i) and failed before it undid that.
+rm -rf "$prefix" 2>/dev/null || { chattr -R -i "$prefix" 2>/dev/null; rm -rf "$prefix"; }
 exit $rc
