@@ -4,6 +4,7 @@
 #include "client_values.h"
 #include "library_search_path.h"
 #include "command_line_rules.h"
+#include "unique_key.h"
 #include "vantrel_texts.h"
 #include "write_diagnostic_line.h"
 
@@ -13,9 +14,9 @@
 
 namespace {
 
-// Every key of the entry, in the table's order; held open until the end so that every path closes
-// them in one place.
-using EntryKeys = HKEY[MAIL_CLIENT_ENTRY_KEY_COUNT];
+// Every key of the entry, in the table's order; held open until the end, when their owners close
+// them on every path.
+using EntryKeys = UniqueKey[MAIL_CLIENT_ENTRY_KEY_COUNT];
 
 void Trace(const char* step, const char* subject, unsigned long error)
 {
@@ -92,12 +93,11 @@ bool ProgramPathFits(const TextSpan& programPath)
     return false;
 }
 
-bool OpenMailClients(HKEY* mailClients)
+bool OpenMailClients(UniqueKey* mailClients)
 {
-    const LSTATUS status = RegOpenKeyExA(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, 0, KEY_READ, mailClients);
+    const LSTATUS status = OpenRegistryKey(HKEY_LOCAL_MACHINE, MAIL_CLIENTS_KEY, KEY_READ, mailClients);
     if (status == ERROR_SUCCESS)
         return true;
-    *mailClients = nullptr;
     Trace("RegOpenKeyExA", MAIL_CLIENTS_KEY, status);
     return false;
 }
@@ -106,7 +106,7 @@ bool OpenMailClients(HKEY* mailClients)
 bool CreateKey(HKEY mailClients, EntryKeys& keys, size_t index)
 {
     const MailClientEntryKey& entry = kMailClientEntryKeys[index];
-    const HKEY parent = entry.parent < 0 ? mailClients : keys[entry.parent];
+    const HKEY parent = entry.parent < 0 ? mailClients : keys[entry.parent].get();
     HKEY key = nullptr;
     DWORD disposition = 0;
     const LSTATUS status = RegCreateKeyExA(parent, entry.path + entry.nameOffset, 0, nullptr, REG_OPTION_NON_VOLATILE,
@@ -115,13 +115,13 @@ bool CreateKey(HKEY mailClients, EntryKeys& keys, size_t index)
         Trace("RegCreateKeyExA", entry.path, status);
         return false;
     }
-    keys[index] = key;
+    keys[index].reset(key);
     return true;
 }
 
 bool SetValue(const EntryKeys& keys, const MailClientEntryValue& value, DWORD type, const BYTE* data, DWORD size)
 {
-    const LSTATUS status = RegSetValueExA(keys[value.key], value.name, 0, type, data, size);
+    const LSTATUS status = RegSetValueExA(keys[value.key].get(), value.name, 0, type, data, size);
     if (status == ERROR_SUCCESS)
         return true;
     // Named as registry tools name it: the key's path, then the value, "(Default)" for the unnamed one.
@@ -145,12 +145,11 @@ bool SetEntryValue(const EntryKeys& keys, const MailClientEntryValue& value, Tex
     return SetValue(keys, value, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(length + 1));
 }
 
-} // namespace
-
-void RegisterClient()
+// The keys close as this returns, before the box is shown.
+bool WriteClientEntry()
 {
-    HKEY mailClients = nullptr;
-    EntryKeys keys = {};
+    UniqueKey mailClients;
+    EntryKeys keys;
     char modulePath[MAX_PATH];
     char systemFolder[MAX_PATH];
     char libraryPath[MAX_PATH];
@@ -173,17 +172,18 @@ void RegisterClient()
     size_t keysMade = 0;
     for (const MailClientEntryValue& value : kMailClientEntryValues) {
         for (; ok && keysMade <= value.key; ++keysMade)
-            ok = CreateKey(mailClients, keys, keysMade);
+            ok = CreateKey(mailClients.get(), keys, keysMade);
         ok = ok && SetEntryValue(keys, value, programPath, {libraryPath, strlen(libraryPath)});
         if (!ok)
             break;
     }
+    return ok;
+}
 
-    for (HKEY key : keys) {
-        if (key != nullptr)
-            RegCloseKey(key);
-    }
-    if (mailClients != nullptr)
-        RegCloseKey(mailClients);
-    ShowVantrelMessage(ok ? VANTREL_REGISTER_SUCCESS_TEXT : VANTREL_REGISTER_FAILURE_TEXT, VANTREL_MAINTENANCE_CAPTION);
+} // namespace
+
+void RegisterClient()
+{
+    ShowVantrelMessage(WriteClientEntry() ? VANTREL_REGISTER_SUCCESS_TEXT : VANTREL_REGISTER_FAILURE_TEXT,
+                       VANTREL_MAINTENANCE_CAPTION);
 }
