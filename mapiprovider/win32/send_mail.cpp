@@ -145,7 +145,7 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
     }
 
     char* written = nullptr;
-    uint32_t result = WriteHandOffFile(lpMessage, tempDir, &written);
+    uint32_t result = WriteHandOffFile(lpMessage, tempDir, &leadBytes, &written);
     HandOffFile handOff(written);
     char** stagedPaths = nullptr;
     if (result == SUCCESS_SUCCESS)
