@@ -31,7 +31,7 @@ size_t WithoutLoneLeadByte(const LeadByteTable* leadBytes, const char* text, siz
     return length;
 }
 
-void TrimBlanks(const LeadByteTable* leadBytes, const char** text, size_t* length)
+void TrimBlanks(const LeadByteTable* leadBytes, const char** text, size_t* length, bool dropLoneLeadByte)
 {
     const char* end = *text + *length;
     const char* first = nullptr;   // the first character that stays
@@ -41,7 +41,7 @@ void TrimBlanks(const LeadByteTable* leadBytes, const char** text, size_t* lengt
         const bool blank = width == 1 ? IsBlankOrControl(static_cast<unsigned char>(*at))
                                       : IsWideSpace(leadBytes, at, width);
         // A lone lead byte counts only where nothing follows it but what is trimmed.
-        const bool lone = width == 1 && IsLeadByte(leadBytes, static_cast<unsigned char>(*at));
+        const bool lone = dropLoneLeadByte && width == 1 && IsLeadByte(leadBytes, static_cast<unsigned char>(*at));
         if (!blank) {
             if (first == nullptr)
                 first = at;

@@ -20,5 +20,5 @@ size_t CharWidthWithin(const LeadByteTable* leadBytes, const char* at, const cha
 size_t WithoutLoneLeadByte(const LeadByteTable* leadBytes, const char* text, size_t length);
 
 // Narrows [*text, *text + *length) to leave out, at both ends, blanks, control bytes and the page's
-// ideographic space, and at the end any lead byte without its trail byte as well.
-void TrimBlanks(const LeadByteTable* leadBytes, const char** text, size_t* length);
+// ideographic space, and at the end, with dropLoneLeadByte, any lead byte without its trail byte too.
+void TrimBlanks(const LeadByteTable* leadBytes, const char** text, size_t* length, bool dropLoneLeadByte = true);
