@@ -28,14 +28,16 @@ CopyAttempt TryCopyIntoFake(void* context, const char*, const char* target)
     return CopyAttempt::Copied;
 }
 
-FreeNameOutcome Stage(FakeFolder* folder, const std::string& first, std::string* made)
+FreeNameOutcome Stage(FakeFolder* folder, const std::string& first, std::string* made,
+                      int32_t firstNumber = kFirstNameNumber, int32_t* takenNumber = nullptr)
 {
     LeadByteTable lead;
     FillSingleByteLeadBytes(&lead);
     char target[kPathCapacity];
     EXPECT_LT(first.size(), sizeof target);
     strcpy(target, first.c_str());
-    FreeNameOutcome outcome = CopyUnderFreeName("C:\\src\\r.doc", target, &lead, TryCopyIntoFake, folder);
+    FreeNameOutcome outcome =
+        CopyUnderFreeName("C:\\src\\r.doc", target, &lead, TryCopyIntoFake, folder, firstNumber, takenNumber);
     *made = target;
     return outcome;
 }
@@ -93,6 +95,44 @@ TEST(CopyUnderFreeName, TriesTheFirstNameThenCountsFromZero)
         EXPECT_EQ(made, dir + c.made);
         EXPECT_EQ(folder.tried.size(), c.tries) << c.made;
     }
+}
+
+// A send that took report(4).doc itself knows the names up to it are taken: its next copy of the same
+// name begins at report(5).doc, and finds the same name the full search would, one try after it.
+TEST(CopyUnderFreeName, BeginsAtTheNumberItIsGivenAndSaysWhichItTook)
+{
+    const std::string dir = "C:\\TEMP\\\\ostrimotemp\\";
+    const struct {
+        int32_t firstNumber;
+        std::vector<std::string> taken;
+        std::string made;
+        int32_t number;
+        size_t tries;
+    } cases[] = {
+        {kFirstNameNumber, {}, "report.doc", kFirstNameNumber, 1},
+        {kFirstNameNumber, {"report.doc"}, "report(0).doc", 0, 2},
+        {0, {}, "report(0).doc", 0, 1}, // the first name is not tried again
+        {5, {}, "report(5).doc", 5, 1},
+        {5, {"report(5).doc", "report(6).doc"}, "report(7).doc", 7, 3},
+    };
+    for (const auto& c : cases) {
+        FakeFolder folder;
+        for (const std::string& t : c.taken)
+            folder.taken.insert(dir + t);
+        std::string made;
+        int32_t number = 1234;
+        EXPECT_EQ(Stage(&folder, dir + "report.doc", &made, c.firstNumber, &number), FreeNameOutcome::Copied) << c.made;
+        EXPECT_EQ(made, dir + c.made);
+        EXPECT_EQ(number, c.number) << c.made;
+        EXPECT_EQ(folder.tried.size(), c.tries) << c.made;
+    }
+    FakeFolder full;
+    std::string made;
+    int32_t number = 1234;
+    EXPECT_EQ(Stage(&full, dir + "report.doc", &made, INT32_MAX, &number), FreeNameOutcome::Copied);
+    EXPECT_EQ(number, INT32_MAX);
+    full.taken.insert(dir + "report(2147483647).doc");
+    EXPECT_EQ(Stage(&full, dir + "report.doc", &made, INT32_MAX, &number), FreeNameOutcome::NoFreeName);
 }
 
 TEST(CopyUnderFreeName, CandidatesComeFromTheFirstNameNeverFromTheLastOne)
