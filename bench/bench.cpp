@@ -306,6 +306,34 @@ void NameSearch(const std::string& staging, double fixedCost)
     printf("| name search, staging a small file whose name is taken k times (median of 5, fixed cost left out) | %s | | |\n", row.c_str());
 }
 
+// Many attachments of one name in one send: each copy after the first takes a number, and a send
+// that searched from report(0) again for each would stage in time that grows with the square of the
+// count. 200 against 100 in the same run, taking turns; the staging time per attachment should stay
+// flat.
+void SameNameCopies(const std::string& staging, double fixedCost)
+{
+    std::string source = FreshDir("bench\\samename");
+    std::string path = source + "\\report.doc";
+    WriteWholeFile(path, "report");
+    char name[] = "report.doc";
+    const int kCounts[] = {100, 200};
+    std::vector<double> times[2];
+    for (int round = 0; round < 5; ++round) {
+        for (int which = 0; which < 2; ++which) {
+            std::vector<MapiFileDesc> files(kCounts[which], MapiFileDesc{0, 0, static_cast<ULONG>(-1), &path[0], name, nullptr});
+            RemoveTree(staging);
+            LONGLONG start = Now();
+            if (Send(files) != SUCCESS_SUCCESS)
+                RigFailure("a send of one name many times failed");
+            times[which].push_back(Ms(OnlyRun().startedAt - start) - fixedCost);
+        }
+    }
+    RemoveTree(staging);
+    const double hundred = Median(times[0]), twoHundred = Median(times[1]);
+    printf("| one name attached 200 times against 100 times, call to Corvenu's start (median of 5, fixed cost left out) | 200: %.0f ms (%.2f ms each) | 100: %.0f ms (%.2f ms each); ratio %.2f | ratio at most 2.2 |\n",
+           twoHundred, twoHundred / 200, hundred, hundred / 100, twoHundred / hundred);
+}
+
 // Session-style callers: MAPILogon, MAPISendMail with that session, MAPILogoff, against a one-call
 // send of the same message, call to Corvenu's start, alternating; then what a logon with its logoff
 // and a resolve with its free cost alone, over many calls.
@@ -385,7 +413,8 @@ bool Wanted(int argc, char** argv, const char* section)
     return !any;
 }
 
-// Sections may be named on the command line (latency, link, staging, names, unicode, sessions); none
+// Sections may be named on the command line (latency, link, staging, names, samename, unicode,
+// sessions); none
 // means all.
 int main(int argc, char** argv)
 {
@@ -410,11 +439,13 @@ int main(int argc, char** argv)
         ReleaseLatency();
     if (Wanted(argc, argv, "link"))
         LinkHandOff(bin + "\\Vantrel.exe", bin + "\\bench_launcher.exe");
-    const double fixedCost = Wanted(argc, argv, "names") ? FixedCostToStart() : 0;
+    const double fixedCost = Wanted(argc, argv, "names") || Wanted(argc, argv, "samename") ? FixedCostToStart() : 0;
     if (Wanted(argc, argv, "staging"))
         StagingThroughput(staging);
     if (Wanted(argc, argv, "names"))
         NameSearch(staging, fixedCost);
+    if (Wanted(argc, argv, "samename"))
+        SameNameCopies(staging, fixedCost);
     if (Wanted(argc, argv, "unicode"))
         UnicodeSend(staging);
     if (Wanted(argc, argv, "sessions"))
