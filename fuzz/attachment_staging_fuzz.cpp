@@ -32,24 +32,22 @@ struct Folder {
     std::string prefix;
 };
 
-Attachment* Find(Folder* folder, const char* source)
+// The index handed in must name the attachment whose path comes with it.
+Attachment* Find(Folder* folder, uint32_t index, const char* source)
 {
-    for (uint32_t i = 0; i < folder->message->nFileCount; ++i) {
-        if (folder->message->lpFiles[i].lpszPathName == source)
-            return &folder->attachments[i];
-    }
-    BrokenProperty("a source that is no attachment's lpszPathName", __FILE__, __LINE__);
+    REQUIRE(index < folder->message->nFileCount && folder->message->lpFiles[index].lpszPathName == source);
+    return &folder->attachments[index];
 }
 
-bool SourceReadable(void* context, const char* path)
+bool SourceReadable(void* context, uint32_t index, const char* path)
 {
-    return !Find(static_cast<Folder*>(context), path)->unreadable;
+    return !Find(static_cast<Folder*>(context), index, path)->unreadable;
 }
 
-CopyAttempt TryModelCopy(void* context, const char* source, const char* target)
+CopyAttempt TryModelCopy(void* context, uint32_t index, const char* source, const char* target)
 {
     Folder* folder = static_cast<Folder*>(context);
-    Attachment* attachment = Find(folder, source);
+    Attachment* attachment = Find(folder, index, source);
     REQUIRE(strlen(target) < kPathCapacity);
     REQUIRE(strncmp(target, folder->prefix.c_str(), folder->prefix.size()) == 0);
     REQUIRE(!HasSingleByteChar(folder->leads, target + folder->prefix.size(), "\\/:", NameCharWidth));

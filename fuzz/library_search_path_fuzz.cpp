@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char* path = TakeBuffer(&input, capacity + 1);
     path[capacity] = 'G';
 
-    const bool built = BuildLibrarySearchPath(module, system, &leads, path, capacity);
+    const bool formed = BuildLibrarySearchPath(module, system, &leads, path, capacity);
     REQUIRE(path[capacity] == 'G');
-    if (capacity != 0 && !built)
+    if (capacity != 0 && !formed)
         REQUIRE(path[0] == '\0');
-    if (!built)
+    if (!formed)
         return 0;
 
     size_t lastSlash = std::string::npos;

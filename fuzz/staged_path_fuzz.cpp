@@ -14,6 +14,7 @@
 namespace {
 
 const char kSource[] = "C:\\source\\file.bin";
+const uint32_t kAttachment = 7;
 
 struct Copier {
     const LeadByteTable* leads;
@@ -23,10 +24,10 @@ struct Copier {
     std::vector<std::string> tried;
 };
 
-CopyAttempt TryCandidate(void* context, const char* source, const char* target)
+CopyAttempt TryCandidate(void* context, uint32_t attachment, const char* source, const char* target)
 {
     Copier* copier = static_cast<Copier*>(context);
-    REQUIRE(source == kSource);
+    REQUIRE(attachment == kAttachment && source == kSource);
     REQUIRE(strlen(target) < kPathCapacity);
     REQUIRE(strncmp(target, copier->prefix.c_str(), copier->prefix.size()) == 0);
     const char* name = target + copier->prefix.size();
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     copier.prefix = expectedFolder + "\\";
     std::vector<std::string> attempts;
     const FreeNameOutcome expected = ExpectedAttempts(copier, expectedFolder, name, &attempts);
-    const FreeNameOutcome outcome = CopyUnderFreeName(kSource, target, &leads, TryCandidate, &copier);
+    const FreeNameOutcome outcome = CopyUnderFreeName(kAttachment, kSource, target, &leads, TryCandidate, &copier);
     REQUIRE(outcome == expected);
     REQUIRE(copier.tried == attempts);
     if (outcome == FreeNameOutcome::Copied)

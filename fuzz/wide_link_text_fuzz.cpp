@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput input = {data, size, 0, {}};
     const uint8_t choice = TakeByte(&input);
     Page page = {(choice & 1) != 0, (choice & 2) != 0};
-    const CodePage codePage = {&page, Encode, Decode, nullptr};
+    const CodePage codePage = {&page, Encode, Decode, nullptr, nullptr};
     const bool failing = PickAllocationFailure(&input);
 
     // The rest as UTF-16 units, little end first, up to the first zero unit; exactly sized for ASan.

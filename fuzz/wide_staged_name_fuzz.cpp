@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         page.encode[character] = bytes;
         page.decode[bytes] = back < 0xC0 ? character : std::u16string(1, static_cast<char16_t>(back & 0x7F));
     }
-    const CodePage codePage = {&page, Encode, Decode, &leads};
+    const CodePage codePage = {&page, Encode, Decode, nullptr, &leads};
     const std::u16string fileName = TakeWideText(&input, alphabet);
     const std::u16string pathName = TakeWideText(&input, alphabet);
     const bool nullFile = (TakeByte(&input) & 1) != 0;

@@ -8,11 +8,14 @@
 
 // encode writes one character's bytes (units: 1, or 2 for a surrogate pair) without any best-fit
 // look-alike or default character and returns their count, 0 when the page has none; decode reads
-// bytes back into units and returns their count, 0 when they are no character.
+// bytes back into units and returns their count, 0 when they are no character. showAs writes units
+// as a reader is shown them, best-fit look-alikes and default characters and all, and returns the
+// count of bytes, 0 when they do not fit: for text that is only ever read, never handed on.
 struct CodePage {
     void* context;
     size_t (*encode)(void* context, const char16_t* units, size_t unitCount, char* bytes, size_t capacity);
     size_t (*decode)(void* context, const char* bytes, size_t byteCount, char16_t* units, size_t capacity);
+    size_t (*showAs)(void* context, const char16_t* units, size_t unitCount, char* bytes, size_t capacity);
     const LeadByteTable* leadBytes;
 };
 

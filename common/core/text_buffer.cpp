@@ -50,3 +50,18 @@ bool AppendUnsignedDecimal(char* buffer, size_t capacity, size_t* used, unsigned
 {
     return AppendNumber(buffer, capacity, used, value, false);
 }
+
+bool AppendHex(char* buffer, size_t capacity, size_t* used, uintptr_t value, size_t digitCount)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    if (*used >= capacity || digitCount > capacity - *used - 1)
+        return false;
+    // From the last digit back, so that each takes the lowest four bits left.
+    for (size_t i = digitCount; i != 0; --i) {
+        buffer[*used + i - 1] = kDigits[value & 0xF];
+        value >>= 4;
+    }
+    *used += digitCount;
+    buffer[*used] = '\0';
+    return true;
+}

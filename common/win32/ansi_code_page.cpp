@@ -32,6 +32,13 @@ size_t DecodeAnsi(void*, const char* bytes, size_t byteCount, char16_t* units, s
     return n <= 0 ? 0 : static_cast<size_t>(n);
 }
 
+size_t ShowAnsi(void*, const char16_t* units, size_t unitCount, char* bytes, size_t capacity)
+{
+    int n = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(units), static_cast<int>(unitCount), bytes,
+                                static_cast<int>(capacity), nullptr, nullptr);
+    return n <= 0 ? 0 : static_cast<size_t>(n);
+}
+
 } // namespace
 
 void LoadAnsiCodePage(CodePage* page, LeadByteTable* leadBytes)
@@ -40,5 +47,6 @@ void LoadAnsiCodePage(CodePage* page, LeadByteTable* leadBytes)
     page->context = nullptr;
     page->encode = EncodeAnsi;
     page->decode = DecodeAnsi;
+    page->showAs = ShowAnsi;
     page->leadBytes = leadBytes;
 }

@@ -3,6 +3,7 @@
 #include "ansi_lead_bytes.h"
 #include "diagnostic_line.h"
 #include "text_buffer.h"
+#include "utf16.h"
 
 #include <windows.h>
 
@@ -27,17 +28,17 @@ void WriteDiagnosticLineBelow(const char* source, const char* step, const char* 
     WriteDiagnosticLine(source, step, subject, error);
 }
 
-void WriteDiagnosticLineWide(const char* source, const char* step, const wchar_t* subject, unsigned long error)
+void WriteDiagnosticLineWide(const char* source, const char* step, const wchar_t* subject, unsigned long error,
+                             const CodePage* page)
 {
     char narrow[kDiagnosticLineCapacity];
     narrow[0] = '\0';
-    if (subject != nullptr &&
-        WideCharToMultiByte(CP_ACP, 0, subject, -1, narrow, sizeof narrow, nullptr, nullptr) == 0) {
+    const char16_t* units = reinterpret_cast<const char16_t*>(subject);
+    // With its NUL, so that a subject that fits arrives terminated.
+    if (subject != nullptr && page->showAs(page->context, units, WideLength(units) + 1, narrow, sizeof narrow) == 0) {
         // Too long for the line: its head, in units few enough that even three bytes each fit.
-        const size_t units = wcsnlen(subject, sizeof narrow / 4);
-        const int length = WideCharToMultiByte(CP_ACP, 0, subject, static_cast<int>(units), narrow,
-                                               sizeof narrow - 1, nullptr, nullptr);
-        narrow[length > 0 ? length : 0] = '\0';
+        const size_t head = wcsnlen(subject, sizeof narrow / 4);
+        narrow[page->showAs(page->context, units, head, narrow, sizeof narrow - 1)] = '\0';
     }
     WriteDiagnosticLine(source, step, narrow, error);
 }

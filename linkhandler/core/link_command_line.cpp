@@ -28,7 +28,6 @@ size_t LinkCommandLineSize(unsigned long byteCount, const char* linkText)
 
 char* BuildLinkCommandLine(const char* folderText, unsigned long byteCount, const char* linkText)
 {
-    static const char kHexDigits[] = "0123456789ABCDEF";
     const size_t size = LinkCommandLineSize(byteCount, linkText);
     if (size == 0)
         return nullptr;
@@ -42,8 +41,7 @@ char* BuildLinkCommandLine(const char* folderText, unsigned long byteCount, cons
                 AppendText(line, size, &used, CORVENU_EXECUTABLE_SUFFIX " ");
     for (const unsigned char* at = reinterpret_cast<const unsigned char*>(linkText); fits && *at != '\0'; ++at) {
         if (IsEscapedLinkByte(*at)) {
-            const char escaped[3] = {'%', kHexDigits[*at >> 4], kHexDigits[*at & 0x0F]};
-            fits = AppendBytes(line, size, &used, escaped, sizeof escaped);
+            fits = AppendBytes(line, size, &used, "%", 1) && AppendHex(line, size, &used, *at, 2);
         } else {
             fits = AppendBytes(line, size, &used, reinterpret_cast<const char*>(at), 1);
         }

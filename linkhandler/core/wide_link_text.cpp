@@ -2,6 +2,7 @@
 
 #include "checked_size.h"
 #include "heap_bytes.h"
+#include "text_buffer.h"
 #include "utf16.h"
 
 #include <stdint.h>
@@ -39,9 +40,10 @@ size_t Utf8Bytes(const char16_t* units, size_t unitCount, unsigned char (&bytes)
     return 4;
 }
 
-// The bytes of the character at units into piece (up to 12): its exact spelling, else its UTF-8
-// escaped. A spelling holding a zero byte, which would end the text, is not trusted as exact.
-size_t SpellCharacter(const char16_t* units, size_t unitCount, const CodePage* page, char (&piece)[12])
+// The bytes of the character at units into piece (up to 12, and room for the NUL that the escapes'
+// appends keep): its exact spelling, else its UTF-8 escaped. A spelling holding a zero byte, which
+// would end the text, is not trusted as exact.
+size_t SpellCharacter(const char16_t* units, size_t unitCount, const CodePage* page, char (&piece)[13])
 {
     // Every ANSI code page is a superset of ASCII; most links are ASCII alone, and this runs twice
     // for each character of them at every start.
@@ -52,15 +54,13 @@ size_t SpellCharacter(const char16_t* units, size_t unitCount, const CodePage* p
     const size_t spelled = SpellExactly(page, units, unitCount, piece, kCodePageCharBytes);
     if (spelled != 0 && memchr(piece, '\0', spelled) == nullptr)
         return spelled;
-    static const char kHexDigits[] = "0123456789ABCDEF";
     unsigned char utf8[4];
     const size_t count = Utf8Bytes(units, unitCount, utf8);
-    for (size_t i = 0; i < count; ++i) {
-        piece[3 * i] = '%';
-        piece[3 * i + 1] = kHexDigits[utf8[i] >> 4];
-        piece[3 * i + 2] = kHexDigits[utf8[i] & 0x0F];
-    }
-    return 3 * count;
+    size_t used = 0;
+    // Four escapes of three bytes each and the NUL fit in piece.
+    for (size_t i = 0; i < count; ++i)
+        (void)(AppendBytes(piece, sizeof piece, &used, "%", 1) && AppendHex(piece, sizeof piece, &used, utf8[i], 2));
+    return used;
 }
 
 } // namespace
@@ -72,7 +72,7 @@ char* AnsiLinkText(const char16_t* text, const CodePage* page)
     size_t size = 1;
     for (const char16_t* at = text; *at != u'\0';) {
         const size_t units = CharacterUnits(at);
-        char piece[12];
+        char piece[13];
         const size_t length = SpellCharacter(at, units, page, piece);
         if (!GrowSize(&size, length))
             return nullptr;
@@ -84,7 +84,7 @@ char* AnsiLinkText(const char16_t* text, const CodePage* page)
     size_t used = 0;
     for (const char16_t* at = text; *at != u'\0';) {
         const size_t units = CharacterUnits(at);
-        char piece[12];
+        char piece[13];
         const size_t length = SpellCharacter(at, units, page, piece);
         if (length > size - 1 - used) { // a spelling that changed between the passes
             FreeBytes(link);

@@ -33,10 +33,10 @@ TEST(LibrarySearchPath, TheProgramsFolderThenTheSystemFolder)
     FillSingleByteLeadBytes(&single);
     for (const auto& c : cases) {
         char path[600];
-        const bool built = BuildLibrarySearchPath(c.modulePath, "C:\\windows\\system32", c.cp932 ? &cp932 : &single,
+        const bool formed = BuildLibrarySearchPath(c.modulePath, "C:\\windows\\system32", c.cp932 ? &cp932 : &single,
                                                   path, sizeof path);
         const std::string shown = c.modulePath != nullptr ? c.modulePath : "(null)";
-        EXPECT_EQ(built, c.searchPath != nullptr) << shown;
+        EXPECT_EQ(formed, c.searchPath != nullptr) << shown;
         EXPECT_EQ(std::string(path), c.searchPath != nullptr ? c.searchPath : "") << shown;
     }
 }
@@ -55,8 +55,8 @@ TEST(LibrarySearchPath, RefusesWhatDoesNotFitAndAnEmptySystemFolder)
                  {0, system.c_str(), false},     {exact, "", false},                 {exact, nullptr, false}};
     for (const auto& c : cases) {
         std::string path(exact + 8, 'x');
-        const bool built = BuildLibrarySearchPath(module.c_str(), c.systemFolder, nullptr, &path[0], c.capacity);
-        EXPECT_EQ(built, c.built) << "capacity " << c.capacity;
+        const bool formed = BuildLibrarySearchPath(module.c_str(), c.systemFolder, nullptr, &path[0], c.capacity);
+        EXPECT_EQ(formed, c.built) << "capacity " << c.capacity;
         if (c.built) {
             EXPECT_EQ(std::string(path.c_str()), folder + ";" + system);
         } else if (c.capacity != 0) {

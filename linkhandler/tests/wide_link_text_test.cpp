@@ -1,5 +1,6 @@
 #include "heap_bytes.h"
 #include "test_allocator.h"
+#include "text_buffer.h"
 #include "wide_link_text.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ size_t DecodeFromTable(void* context, const char* bytes, size_t byteCount, char1
 
 CodePage TablePage(const Page* page)
 {
-    return CodePage{const_cast<Page*>(page), EncodeFromTable, DecodeFromTable, nullptr};
+    return CodePage{const_cast<Page*>(page), EncodeFromTable, DecodeFromTable, nullptr, nullptr};
 }
 
 std::string Converted(const std::u16string& text, const Page* page)
@@ -72,10 +73,13 @@ std::string Converted(const std::u16string& text, const Page* page)
 
 std::string Hex(const std::string& bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
     std::string hex;
-    for (unsigned char c : bytes)
-        hex += std::string(1, digits[c >> 4]) + digits[c & 15] + " ";
+    for (unsigned char c : bytes) {
+        char digits[3];
+        size_t used = 0;
+        (void)AppendHex(digits, sizeof digits, &used, c, 2); // two digits and a NUL always fit
+        hex += std::string(digits, used) + " ";
+    }
     return hex;
 }
 
@@ -140,7 +144,7 @@ TEST(AnsiLinkText, ASpellingThatCannotBeTrustedIsNotTaken)
     };
     typedef size_t (*Encoder)(void*, const char16_t*, size_t, char*, size_t);
     for (Encoder encode : {static_cast<Encoder>(tooLong), static_cast<Encoder>(withZero)}) {
-        const CodePage page = {nullptr, encode, readsBack, nullptr};
+        const CodePage page = {nullptr, encode, readsBack, nullptr, nullptr};
         char* link = AnsiLinkText(u"\u00E9", &page);
         ASSERT_NE(link, nullptr);
         EXPECT_STREQ(link, "%C3%A9");

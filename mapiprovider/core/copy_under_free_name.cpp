@@ -5,11 +5,11 @@
 
 #include <stdint.h>
 
-FreeNameOutcome CopyUnderFreeName(const char* source, char* target, const LeadByteTable* leadBytes, TryCopy tryCopy,
-                                  void* context, int32_t firstNumber, int32_t* takenNumber)
+FreeNameOutcome CopyUnderFreeName(uint32_t attachment, const char* source, char* target, const LeadByteTable* leadBytes,
+                                  TryCopy tryCopy, void* context, int32_t firstNumber, int32_t* takenNumber)
 {
     if (firstNumber <= kFirstNameNumber) {
-        const CopyAttempt attempt = tryCopy(context, source, target);
+        const CopyAttempt attempt = tryCopy(context, attachment, source, target);
         if (attempt != CopyAttempt::NameTaken) {
             if (attempt == CopyAttempt::Copied && takenNumber != nullptr)
                 *takenNumber = kFirstNameNumber;
@@ -26,7 +26,7 @@ FreeNameOutcome CopyUnderFreeName(const char* source, char* target, const LeadBy
         // The counter's digits only grow, so the first candidate that does not fit ends the search.
         if (!BuildNumberedName(&pieces, counter, target, kPathCapacity))
             return FreeNameOutcome::NoFreeName;
-        const CopyAttempt attempt = tryCopy(context, source, target);
+        const CopyAttempt attempt = tryCopy(context, attachment, source, target);
         if (attempt != CopyAttempt::NameTaken) {
             if (attempt == CopyAttempt::Copied && takenNumber != nullptr)
                 *takenNumber = counter;

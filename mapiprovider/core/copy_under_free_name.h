@@ -12,7 +12,9 @@ enum class CopyAttempt {
     NameTaken, // a file of the target name exists; only this goes on to the next name
     Failed,    // any other reason: the next name would fail the same way
 };
-typedef CopyAttempt (*TryCopy)(void* context, const char* source, const char* target);
+// attachment is the index of the attachment in its message, handed on untouched, so that the copy
+// takes its own records of that attachment from it instead of searching for source.
+typedef CopyAttempt (*TryCopy)(void* context, uint32_t attachment, const char* source, const char* target);
 
 enum class FreeNameOutcome {
     Copied,
@@ -29,6 +31,6 @@ constexpr int32_t kFirstNameNumber = -1;
 // as firstNumber and the search begins there; kFirstNameNumber begins with the first name. On
 // Copied, *takenNumber (when not null) is the number the copy took, kFirstNameNumber for the first
 // name.
-FreeNameOutcome CopyUnderFreeName(const char* source, char* target, const LeadByteTable* leadBytes, TryCopy tryCopy,
-                                  void* context, int32_t firstNumber = kFirstNameNumber,
+FreeNameOutcome CopyUnderFreeName(uint32_t attachment, const char* source, char* target, const LeadByteTable* leadBytes,
+                                  TryCopy tryCopy, void* context, int32_t firstNumber = kFirstNameNumber,
                                   int32_t* takenNumber = nullptr);

@@ -80,14 +80,14 @@ DocumentsOutcome SplitDocumentLists(const char* delimiter, const char* paths, co
     size_t pathCount = 0;
     size_t nameCount = 0;
     size_t recordBytes = 0;
-    bool made = SplitCopy(paths, delimiter[0], leadBytes, &list->paths, &pathCount) &&
-                SplitCopy(names, delimiter[0], leadBytes, &list->names, &nameCount) && pathCount <= UINT32_MAX &&
-                MultiplySizes(pathCount, sizeof(MapiFileDesc), &recordBytes);
-    if (made && pathCount != 0) {
+    bool allocated = SplitCopy(paths, delimiter[0], leadBytes, &list->paths, &pathCount) &&
+                     SplitCopy(names, delimiter[0], leadBytes, &list->names, &nameCount) && pathCount <= UINT32_MAX &&
+                     MultiplySizes(pathCount, sizeof(MapiFileDesc), &recordBytes);
+    if (allocated && pathCount != 0) {
         list->files = static_cast<MapiFileDesc*>(AllocBytes(recordBytes));
-        made = list->files != nullptr;
+        allocated = list->files != nullptr;
     }
-    if (!made) {
+    if (!allocated) {
         FreeDocumentList(list);
         return DocumentsOutcome::NoMemory;
     }

@@ -49,9 +49,9 @@ bool SendCommandLineCanFit(const char* installFolder, const char* handOffPath, c
 }
 
 SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                                     uint32_t stagedCount, char** built, const LeadByteTable* leadBytes)
+                                     uint32_t stagedCount, char** commandLine, const LeadByteTable* leadBytes)
 {
-    *built = nullptr;
+    *commandLine = nullptr;
     size_t capacity = 1; // the NUL
     bool fits = GrowSize(&capacity, strlen(installFolder)) && GrowSize(&capacity, kExecutableSuffixLength) &&
                 (handOffPath != nullptr ? GrowSize(&capacity, 1 + kFileOptionLength + 2) &&
@@ -89,6 +89,6 @@ SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* hand
         FreeBytes(line);
         return SendLineOutcome::NoMemory;
     }
-    *built = line;
+    *commandLine = line;
     return SendLineOutcome::Built;
 }

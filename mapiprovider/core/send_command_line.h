@@ -35,8 +35,8 @@ enum class SendLineOutcome {
 bool SendCommandLineCanFit(const char* installFolder, const char* handOffPath, const char* stagingFolder,
                            uint32_t fileCount, const LeadByteTable* leadBytes = nullptr);
 
-// *line in a block from AllocBytes on Built, else null. handOffPath may be null; stagedPaths holds
+// *commandLine in a block from AllocBytes on Built, else null. handOffPath may be null; stagedPaths holds
 // stagedCount paths. leadBytes, the code page's, tells the line's characters; without it every byte
 // is one.
 SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
-                                     uint32_t stagedCount, char** line, const LeadByteTable* leadBytes = nullptr);
+                                     uint32_t stagedCount, char** commandLine, const LeadByteTable* leadBytes = nullptr);

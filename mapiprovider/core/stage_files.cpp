@@ -11,12 +11,14 @@
 
 namespace {
 
-// Copies one attachment; target (kPathCapacity bytes) receives the copy's path. The code for the
-// send when it cannot.
-uint32_t StageOne(const MapiFileDesc* file, const char* stagingFolder, const LeadByteTable* leadBytes,
-                  const SuperscriptSpellings* superscripts, const StagingOps* ops, char* target)
+// Copies lpFiles[attachment]; target (kPathCapacity bytes) receives the copy's path. When the copy
+// cannot be made, the result is the one the send returns.
+uint32_t StageOne(const MapiMessage* message, uint32_t attachment, const char* stagingFolder,
+                  const LeadByteTable* leadBytes, const SuperscriptSpellings* superscripts, const StagingOps* ops,
+                  char* target)
 {
-    if (file->lpszPathName == nullptr || !ops->sourceReadable(ops->context, file->lpszPathName))
+    const MapiFileDesc* file = &message->lpFiles[attachment];
+    if (file->lpszPathName == nullptr || !ops->sourceReadable(ops->context, attachment, file->lpszPathName))
         return MAPI_E_ATTACHMENT_NOT_FOUND;
     if (stagingFolder == nullptr)
         return MAPI_E_ATTACHMENT_WRITE_FAILURE;
@@ -24,7 +26,8 @@ uint32_t StageOne(const MapiFileDesc* file, const char* stagingFolder, const Lea
     if (!ReduceToSafeFileName(file->lpszFileName, file->lpszPathName, leadBytes, name, sizeof name, superscripts) ||
         !BuildFirstTarget(stagingFolder, name, target, kPathCapacity))
         return MAPI_E_ATTACHMENT_WRITE_FAILURE;
-    if (CopyUnderFreeName(file->lpszPathName, target, leadBytes, ops->tryCopy, ops->context) != FreeNameOutcome::Copied)
+    if (CopyUnderFreeName(attachment, file->lpszPathName, target, leadBytes, ops->tryCopy, ops->context) !=
+        FreeNameOutcome::Copied)
         return MAPI_E_ATTACHMENT_WRITE_FAILURE;
     return SUCCESS_SUCCESS;
 }
@@ -61,7 +64,7 @@ uint32_t StageFiles(const MapiMessage* message, const char* stagingFolder, const
             break;
         }
         paths[staged] = buffer;
-        result = StageOne(&message->lpFiles[staged], stagingFolder, leadBytes, superscripts, ops, buffer);
+        result = StageOne(message, staged, stagingFolder, leadBytes, superscripts, ops, buffer);
         if (result != SUCCESS_SUCCESS)
             break;
     }

@@ -11,8 +11,8 @@
 
 struct StagingOps {
     void* context;
-    // The source can be opened for reading.
-    bool (*sourceReadable)(void* context, const char* path);
+    // The source path of lpFiles[attachment] can be opened for reading.
+    bool (*sourceReadable)(void* context, uint32_t attachment, const char* path);
     TryCopy tryCopy;
     // Removes a copy this call made, when a later attachment fails.
     void (*removeCopy)(void* context, const char* path);

@@ -17,8 +17,12 @@ struct FakeFolder {
     std::vector<std::string> tried;
 };
 
-CopyAttempt TryCopyIntoFake(void* context, const char*, const char* target)
+// The attachment's index that Stage hands in, which every try must be given back.
+const uint32_t kAttachment = 3;
+
+CopyAttempt TryCopyIntoFake(void* context, uint32_t attachment, const char*, const char* target)
 {
+    EXPECT_EQ(attachment, kAttachment) << target;
     FakeFolder* f = static_cast<FakeFolder*>(context);
     f->tried.push_back(target);
     if (f->failing.count(target))
@@ -28,7 +32,7 @@ CopyAttempt TryCopyIntoFake(void* context, const char*, const char* target)
     return CopyAttempt::Copied;
 }
 
-FreeNameOutcome Stage(FakeFolder* folder, const std::string& first, std::string* made,
+FreeNameOutcome Stage(FakeFolder* folder, const std::string& first, std::string* copyPath,
                       int32_t firstNumber = kFirstNameNumber, int32_t* takenNumber = nullptr)
 {
     LeadByteTable lead;
@@ -36,9 +40,9 @@ FreeNameOutcome Stage(FakeFolder* folder, const std::string& first, std::string*
     char target[kPathCapacity];
     EXPECT_LT(first.size(), sizeof target);
     strcpy(target, first.c_str());
-    FreeNameOutcome outcome =
-        CopyUnderFreeName("C:\\src\\r.doc", target, &lead, TryCopyIntoFake, folder, firstNumber, takenNumber);
-    *made = target;
+    FreeNameOutcome outcome = CopyUnderFreeName(kAttachment, "C:\\src\\r.doc", target, &lead, TryCopyIntoFake, folder,
+                                                firstNumber, takenNumber);
+    *copyPath = target;
     return outcome;
 }
 
@@ -75,7 +79,7 @@ TEST(CopyUnderFreeName, TriesTheFirstNameThenCountsFromZero)
     const std::string dir = "C:\\TEMP\\\\ostrimotemp\\";
     const struct {
         std::vector<std::string> taken;
-        std::string made;
+        std::string copyName;
         size_t tries;
     } cases[] = {
         {{}, "report.doc", 1},
@@ -90,10 +94,10 @@ TEST(CopyUnderFreeName, TriesTheFirstNameThenCountsFromZero)
         FakeFolder folder;
         for (const std::string& t : c.taken)
             folder.taken.insert(dir + t);
-        std::string made;
-        EXPECT_EQ(Stage(&folder, dir + "report.doc", &made), FreeNameOutcome::Copied) << c.made;
-        EXPECT_EQ(made, dir + c.made);
-        EXPECT_EQ(folder.tried.size(), c.tries) << c.made;
+        std::string copyPath;
+        EXPECT_EQ(Stage(&folder, dir + "report.doc", &copyPath), FreeNameOutcome::Copied) << c.copyName;
+        EXPECT_EQ(copyPath, dir + c.copyName);
+        EXPECT_EQ(folder.tried.size(), c.tries) << c.copyName;
     }
 }
 
@@ -105,7 +109,7 @@ TEST(CopyUnderFreeName, BeginsAtTheNumberItIsGivenAndSaysWhichItTook)
     const struct {
         int32_t firstNumber;
         std::vector<std::string> taken;
-        std::string made;
+        std::string copyName;
         int32_t number;
         size_t tries;
     } cases[] = {
@@ -119,20 +123,20 @@ TEST(CopyUnderFreeName, BeginsAtTheNumberItIsGivenAndSaysWhichItTook)
         FakeFolder folder;
         for (const std::string& t : c.taken)
             folder.taken.insert(dir + t);
-        std::string made;
+        std::string copyPath;
         int32_t number = 1234;
-        EXPECT_EQ(Stage(&folder, dir + "report.doc", &made, c.firstNumber, &number), FreeNameOutcome::Copied) << c.made;
-        EXPECT_EQ(made, dir + c.made);
-        EXPECT_EQ(number, c.number) << c.made;
-        EXPECT_EQ(folder.tried.size(), c.tries) << c.made;
+        EXPECT_EQ(Stage(&folder, dir + "report.doc", &copyPath, c.firstNumber, &number), FreeNameOutcome::Copied) << c.copyName;
+        EXPECT_EQ(copyPath, dir + c.copyName);
+        EXPECT_EQ(number, c.number) << c.copyName;
+        EXPECT_EQ(folder.tried.size(), c.tries) << c.copyName;
     }
     FakeFolder full;
-    std::string made;
+    std::string copyPath;
     int32_t number = 1234;
-    EXPECT_EQ(Stage(&full, dir + "report.doc", &made, INT32_MAX, &number), FreeNameOutcome::Copied);
+    EXPECT_EQ(Stage(&full, dir + "report.doc", &copyPath, INT32_MAX, &number), FreeNameOutcome::Copied);
     EXPECT_EQ(number, INT32_MAX);
     full.taken.insert(dir + "report(2147483647).doc");
-    EXPECT_EQ(Stage(&full, dir + "report.doc", &made, INT32_MAX, &number), FreeNameOutcome::NoFreeName);
+    EXPECT_EQ(Stage(&full, dir + "report.doc", &copyPath, INT32_MAX, &number), FreeNameOutcome::NoFreeName);
 }
 
 TEST(CopyUnderFreeName, CandidatesComeFromTheFirstNameNeverFromTheLastOne)
@@ -140,8 +144,8 @@ TEST(CopyUnderFreeName, CandidatesComeFromTheFirstNameNeverFromTheLastOne)
     FakeFolder folder;
     const std::string dir = "C:\\TEMP\\\\ostrimotemp\\";
     folder.taken = {dir + "a.b", dir + "a(0).b"};
-    std::string made;
-    ASSERT_EQ(Stage(&folder, dir + "a.b", &made), FreeNameOutcome::Copied);
+    std::string copyPath;
+    ASSERT_EQ(Stage(&folder, dir + "a.b", &copyPath), FreeNameOutcome::Copied);
     EXPECT_EQ(folder.tried, (std::vector<std::string>{dir + "a.b", dir + "a(0).b", dir + "a(1).b"}));
 }
 
@@ -150,14 +154,14 @@ TEST(CopyUnderFreeName, StopsAtAFailureThatIsNotATakenName)
     const std::string dir = "C:\\T\\\\ostrimotemp\\";
     FakeFolder first;
     first.failing = {dir + "x.txt"};
-    std::string made;
-    EXPECT_EQ(Stage(&first, dir + "x.txt", &made), FreeNameOutcome::Failed);
+    std::string copyPath;
+    EXPECT_EQ(Stage(&first, dir + "x.txt", &copyPath), FreeNameOutcome::Failed);
     EXPECT_EQ(first.tried.size(), 1u);
 
     FakeFolder later;
     later.taken = {dir + "x.txt"};
     later.failing = {dir + "x(0).txt"};
-    EXPECT_EQ(Stage(&later, dir + "x.txt", &made), FreeNameOutcome::Failed);
+    EXPECT_EQ(Stage(&later, dir + "x.txt", &copyPath), FreeNameOutcome::Failed);
     EXPECT_EQ(later.tried.size(), 2u);
 }
 
@@ -171,8 +175,8 @@ TEST(CopyUnderFreeName, StopsWhenTheNextCandidateWouldNotFit)
     folder.taken.insert(first);
     for (int i = 0; i <= 9; ++i)
         folder.taken.insert(first.substr(0, first.size() - 4) + "(" + std::to_string(i) + ").txt");
-    std::string made;
-    EXPECT_EQ(Stage(&folder, first, &made), FreeNameOutcome::NoFreeName);
+    std::string copyPath;
+    EXPECT_EQ(Stage(&folder, first, &copyPath), FreeNameOutcome::NoFreeName);
     EXPECT_EQ(folder.tried.size(), 11u);
     for (const std::string& tried : folder.tried)
         EXPECT_LE(tried.size(), 259u);
@@ -185,7 +189,7 @@ TEST(CopyUnderFreeName, NeverRenamesIntoAnotherFolderWhenAPieceWouldBeCut)
     ASSERT_EQ(first.size(), 258u);
     FakeFolder folder;
     folder.taken.insert(first);
-    std::string made;
-    EXPECT_EQ(Stage(&folder, first, &made), FreeNameOutcome::NoFreeName);
+    std::string copyPath;
+    EXPECT_EQ(Stage(&folder, first, &copyPath), FreeNameOutcome::NoFreeName);
     EXPECT_EQ(folder.tried.size(), 1u);
 }

@@ -75,10 +75,10 @@ TEST(Dispatcher, PlatformMapiReachesCorvenuThroughTheRegisteredProvider)
     fields.subject = "Status";
     fields.body = "Hi all\r\nbye.";
     fields.files = {{MakeSource(room, "r1", "first report"), "report.doc"}, {MakeSource(room, "r2", "second report"), "report.doc"}};
-    OwnedMessage built;
-    BuildMessage(fields, &built);
+    OwnedMessage outgoing;
+    BuildMessage(fields, &outgoing);
     TakeBoxes();
-    ULONG result = send(0, 0, &built.message, 0, 0);
+    ULONG result = send(0, 0, &outgoing.message, 0, 0);
     EXPECT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS));
     EXPECT_TRUE(TakeBoxes().empty());
 

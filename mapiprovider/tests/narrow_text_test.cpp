@@ -57,7 +57,7 @@ void MakeWestern(FakePage* p)
     Add(p, u"\u03A9", "O", u"O");
     // A page that even claims the look-alike reads back as itself.
     Add(p, u"\uFF3C", "\\", u"\uFF3C");
-    p->page = {p, Encode, Decode, &p->lead};
+    p->page = {p, Encode, Decode, nullptr, &p->lead};
 }
 
 // Japanese (932): two-byte characters, some ending in 0x5C; fullwidth forms of its own.
@@ -72,7 +72,7 @@ void MakeJapanese(FakePage* p)
     // Broken forms: a lone lead byte, and a lead byte with a trail below 0x40.
     Add(p, u"\u4E00", "\x88", u"\u4E00");
     Add(p, u"\u4E01", "\x88\x22", u"\u4E01");
-    p->page = {p, Encode, Decode, &p->lead};
+    p->page = {p, Encode, Decode, nullptr, &p->lead};
 }
 
 std::string Narrow(const FakePage& p, const std::u16string& text, char substitute)

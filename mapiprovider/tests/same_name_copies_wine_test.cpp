@@ -24,10 +24,10 @@ TEST(SameNameCopies, SameNameOnManyThreadsGivesDistinctUntouchedCopies)
             std::string subject = "sender " + std::to_string(i);
             fields.subject = subject.c_str();
             fields.files = {{MakeSource(room, "src" + std::to_string(i), "content of sender " + std::to_string(i)), "same.txt"}};
-            OwnedMessage built;
-            BuildMessage(fields, &built);
+            OwnedMessage outgoing;
+            BuildMessage(fields, &outgoing);
             WaitForSingleObject(go, INFINITE);
-            results[i] = OstrimoSendMail()(0, 0, &built.message, 0, 0);
+            results[i] = OstrimoSendMail()(0, 0, &outgoing.message, 0, 0);
         });
     }
     SetEvent(go);

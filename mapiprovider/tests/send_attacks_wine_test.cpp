@@ -262,12 +262,12 @@ TEST(Attacks, EachHoldsEndToEnd)
         c.prepare(&a);
         if (testing::Test::HasFatalFailure())
             return;
-        OwnedMessage built;
-        BuildMessage(a.fields, &built);
+        OwnedMessage outgoing;
+        BuildMessage(a.fields, &outgoing);
         if (a.adjust)
-            a.adjust(&built);
+            a.adjust(&outgoing);
         TakeBoxes();
-        ULONG result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
+        ULONG result = OstrimoSendMail()(0, 0, &outgoing.message, 0, 0);
         std::vector<CorvenuRun> runs = TakeCorvenuRuns(a.room.corvenu);
         std::vector<BoxSeen> boxes = TakeBoxes();
 
@@ -337,10 +337,10 @@ TEST(Attacks, CommandLineLimitIsExact)
         Attack a;
         a.room = PrepareMailRoom("attacks\\limit");
         FillLineTo(&a, length);
-        OwnedMessage built;
-        BuildMessage(a.fields, &built);
+        OwnedMessage outgoing;
+        BuildMessage(a.fields, &outgoing);
         TakeBoxes();
-        ULONG result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
+        ULONG result = OstrimoSendMail()(0, 0, &outgoing.message, 0, 0);
         std::vector<CorvenuRun> runs = TakeCorvenuRuns(a.room.corvenu);
         std::vector<BoxSeen> boxes = TakeBoxes();
         if (length == 32766) {
@@ -362,14 +362,14 @@ TEST(Attacks, CommandLineLimitIsExact)
 namespace {
 
 struct ThreadedSend {
-    OwnedMessage built;
+    OwnedMessage outgoing;
     ULONG result;
 };
 
 DWORD WINAPI RunSend(LPVOID param)
 {
     ThreadedSend* send = static_cast<ThreadedSend*>(param);
-    send->result = OstrimoSendMail()(0, 0, &send->built.message, 0, 0);
+    send->result = OstrimoSendMail()(0, 0, &send->outgoing.message, 0, 0);
     return 0;
 }
 
@@ -407,7 +407,7 @@ TEST(Attacks, InheritableHandlesOfTheCallerStayWithTheCaller)
     ThreadedSend send;
     MessageFields fields;
     fields.subject = "s";
-    BuildMessage(fields, &send.built);
+    BuildMessage(fields, &send.outgoing);
     HANDLE thread = CreateThread(nullptr, 0, RunSend, &send, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     DWORD corvenu = 0;
@@ -494,19 +494,19 @@ TEST(Attacks, ATempFolderTheCodePageCannotSpellIsNeverTakenByItsLookAlike)
     for (bool withShortForm : {true, false}) {
         SCOPED_TRACE(withShortForm ? "with a short form" : "without a short form");
         RemoveTree(Narrowed(shortForm) + "\\ostrimotemp");
-        OwnedMessage built;
+        OwnedMessage outgoing;
         MessageFields fields;
         fields.subject = "s";
         fields.files = {{source, "report.txt"}};
-        BuildMessage(fields, &built);
+        BuildMessage(fields, &outgoing);
         TakeBoxes();
         TakeDebugLines();
         ULONG result = 0;
         if (withShortForm) {
-            result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
+            result = OstrimoSendMail()(0, 0, &outgoing.message, 0, 0);
         } else {
             ImportPatch noShortForm("KERNEL32.dll", "GetShortPathNameW", reinterpret_cast<void*>(NoShortForm));
-            result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
+            result = OstrimoSendMail()(0, 0, &outgoing.message, 0, 0);
         }
         std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
         std::vector<BoxSeen> boxes = TakeBoxes();
@@ -551,10 +551,10 @@ TEST(Attacks, TheCommandLineLimitCountsCharactersNotBytes)
         wide += "\x93\xFA"; // one character, three bytes of UTF-8 on the Unix side: 80 fit in a name
     for (size_t i = 0; i < 170; ++i)
         Attach(&a, std::to_string(i) + wide + ".txt", std::to_string(i) + wide + ".txt");
-    OwnedMessage built;
-    BuildMessage(a.fields, &built);
+    OwnedMessage outgoing;
+    BuildMessage(a.fields, &outgoing);
     TakeBoxes();
-    ULONG result = OstrimoSendMail()(0, 0, &built.message, 0, 0);
+    ULONG result = OstrimoSendMail()(0, 0, &outgoing.message, 0, 0);
     std::vector<CorvenuRun> runs = TakeCorvenuRuns(a.room.corvenu);
     std::vector<BoxSeen> boxes = TakeBoxes();
     EXPECT_EQ(result, static_cast<ULONG>(SUCCESS_SUCCESS));

@@ -213,11 +213,11 @@ const FailureCase kCases[] = {
 
 ULONG SendBuilt(const MessageFields& fields, void (*tamper)(MapiMessage*) = nullptr)
 {
-    OwnedMessage built;
-    BuildMessage(fields, &built);
+    OwnedMessage outgoing;
+    BuildMessage(fields, &outgoing);
     if (tamper != nullptr)
-        tamper(&built.message);
-    return OstrimoSendMail()(0, 0, &built.message, 0, 0);
+        tamper(&outgoing.message);
+    return OstrimoSendMail()(0, 0, &outgoing.message, 0, 0);
 }
 
 // A message that needs everything: a hand-off file and two attachments.

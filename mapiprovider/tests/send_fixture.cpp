@@ -26,17 +26,17 @@ struct LazyLock {
 
 } // namespace
 
-void BuildMessage(const MessageFields& fields, OwnedMessage* built)
+void BuildMessage(const MessageFields& fields, OwnedMessage* message)
 {
     if (fields.hasOriginator)
-        built->SetOriginator(fields.originatorName, kUnreadAddress);
+        message->SetOriginator(fields.originatorName, kUnreadAddress);
     for (const auto& r : fields.recips)
-        built->AddRecip(r.first, r.second, kUnreadAddress);
+        message->AddRecip(r.first, r.second, kUnreadAddress);
     for (const auto& f : fields.files)
-        built->AddFile(FileText(f.first), FileText(f.second));
-    built->message.lpszSubject = built->TextOrNull(fields.subject);
-    built->message.lpszNoteText = built->TextOrNull(fields.body);
-    built->Done();
+        message->AddFile(FileText(f.first), FileText(f.second));
+    message->message.lpszSubject = message->TextOrNull(fields.subject);
+    message->message.lpszNoteText = message->TextOrNull(fields.body);
+    message->Done();
 }
 
 LONGLONG Now()

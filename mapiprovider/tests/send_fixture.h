@@ -22,7 +22,7 @@ struct MessageFields {
 
 // Lays the fields out in built, a fresh message; every originator and recipient gets an address,
 // which a send may read only where the name is null or empty.
-void BuildMessage(const MessageFields& fields, OwnedMessage* built);
+void BuildMessage(const MessageFields& fields, OwnedMessage* message);
 
 // bin\ostrimo.dll registered as Vantrel's setup registers it, and chosen as the default mail
 // client, so that the platform's dispatcher loads it.

@@ -21,9 +21,9 @@ void SendOne(const MailRoom& room, int n)
     fields.body = "body";
     fields.files = {{MakeSource(room, "a.txt", "attachment " + std::to_string(n)), "a.txt"},
                   {MakeSource(room, "b.txt", "b"), "b.txt"}};
-    OwnedMessage built;
-    BuildMessage(fields, &built);
-    EXPECT_EQ(OstrimoSendMail()(0, 0, &built.message, 0, 0), static_cast<ULONG>(SUCCESS_SUCCESS)) << "send " << n;
+    OwnedMessage outgoing;
+    BuildMessage(fields, &outgoing);
+    EXPECT_EQ(OstrimoSendMail()(0, 0, &outgoing.message, 0, 0), static_cast<ULONG>(SUCCESS_SUCCESS)) << "send " << n;
 }
 
 // The rig's watcher thread takes short-lived blocks of the process heap while it looks for boxes:

@@ -26,12 +26,12 @@ struct SendOutcome {
 
 SendOutcome Send(const MailRoom& room, const MessageFields& fields, ULONG_PTR uiParam = 0, FLAGS flags = 0)
 {
-    OwnedMessage built;
-    BuildMessage(fields, &built);
+    OwnedMessage outgoing;
+    BuildMessage(fields, &outgoing);
     TakeBoxes();
     SendOutcome o;
     o.calledAt = Now();
-    o.result = OstrimoSendMail()(0, uiParam, &built.message, flags, 0);
+    o.result = OstrimoSendMail()(0, uiParam, &outgoing.message, flags, 0);
     o.returnedAt = Now();
     o.runs = TakeCorvenuRuns(room.corvenu);
     o.boxes = TakeBoxes();

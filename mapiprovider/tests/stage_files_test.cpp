@@ -19,16 +19,27 @@ struct FakeFiles {
     std::map<std::string, std::string> staged; // name -> source copied there
     std::set<std::string> failing;             // targets whose copy fails for another reason
     std::vector<std::string> removed;
+    const MapiFileDesc* attachments = nullptr; // the message's, to check each index handed in
+    size_t misindexed = 0;                      // calls whose index names another attachment's path
 };
 
-bool SourceReadable(void* context, const char* path)
+void CheckIndex(FakeFiles* f, uint32_t attachment, const char* path)
 {
-    return static_cast<FakeFiles*>(context)->sources.count(path) != 0;
+    if (f->attachments != nullptr && f->attachments[attachment].lpszPathName != path)
+        ++f->misindexed;
 }
 
-CopyAttempt TryCopy(void* context, const char* source, const char* target)
+bool SourceReadable(void* context, uint32_t attachment, const char* path)
 {
     FakeFiles* f = static_cast<FakeFiles*>(context);
+    CheckIndex(f, attachment, path);
+    return f->sources.count(path) != 0;
+}
+
+CopyAttempt TryCopy(void* context, uint32_t attachment, const char* source, const char* target)
+{
+    FakeFiles* f = static_cast<FakeFiles*>(context);
+    CheckIndex(f, attachment, source);
     if (f->failing.count(target))
         return CopyAttempt::Failed;
     if (f->staged.count(target))
@@ -66,6 +77,7 @@ struct Staging {
         MapiMessage m = {};
         m.nFileCount = static_cast<uint32_t>(list.size());
         m.lpFiles = list.empty() ? nullptr : list.data();
+        files.attachments = m.lpFiles;
         return StageFiles(&m, folder, &lead, &ops, &paths, &failedIndex);
     }
     std::vector<std::string> Paths(size_t count) const
@@ -92,6 +104,7 @@ TEST(StageFiles, StagesInOrderUnderFreeNames)
     EXPECT_EQ(s.files.staged[f + "\\report(0).doc"], "C:\\b\\r2.doc");
     EXPECT_EQ(s.files.staged[f + "\\old.txt"], "earlier send");
     EXPECT_TRUE(s.files.removed.empty());
+    EXPECT_EQ(s.files.misindexed, 0u);
     FreeStagedPaths(s.paths, 3);
     EXPECT_EQ(LiveAllocations(), 0u);
 }
@@ -140,6 +153,7 @@ TEST(StageFiles, FailuresNameTheAttachmentAndRemoveThisCallsCopies)
         EXPECT_EQ(s.failedIndex, c.failedIndex) << c.what;
         EXPECT_EQ(s.paths, nullptr) << c.what;
         EXPECT_EQ(s.files.removed.size(), c.removed) << c.what;
+        EXPECT_EQ(s.files.misindexed, 0u) << c.what;
         EXPECT_EQ(s.files.staged.size(), 1u) << c.what << ": only the other send's file is left";
         EXPECT_EQ(LiveAllocations(), 0u) << c.what;
     }

@@ -7,6 +7,7 @@
 #include "ostrimo_diagnostic.h"
 #include "ostrimo_exports.h"
 #include "simple_mapi.h"
+#include "text_buffer.h"
 
 #include <windows.h>
 
@@ -58,15 +59,10 @@ extern "C" uint32_t __stdcall MAPIFreeBuffer(void* pv)
     const bool ours = ForgetBlock(&g_blocks, reinterpret_cast<uintptr_t>(pv), StillHeld, nullptr);
     ReleaseSRWLockExclusive(&g_blocksLock);
     if (!ours) {
-        // Never read through: only its value is named.
-        char address[2 + 2 * sizeof(void*) + 1];
-        static const char kDigits[] = "0123456789ABCDEF";
-        uintptr_t value = reinterpret_cast<uintptr_t>(pv);
-        address[0] = '0';
-        address[1] = 'x';
-        for (size_t i = 0; i < 2 * sizeof(void*); ++i)
-            address[2 + i] = kDigits[(value >> (4 * (2 * sizeof(void*) - 1 - i))) & 0xF];
-        address[sizeof address - 1] = '\0';
+        // Never read through: only its value is named. The digits always fit behind the "0x".
+        char address[2 + 2 * sizeof(void*) + 1] = "0x";
+        size_t used = 2;
+        (void)AppendHex(address, sizeof address, &used, reinterpret_cast<uintptr_t>(pv), 2 * sizeof(void*));
         TraceOstrimo("MAPIFreeBuffer not a block of ours", address, ERROR_INVALID_ADDRESS);
         return MAPI_E_FAILURE;
     }

@@ -11,7 +11,7 @@ inline void TraceOstrimo(const char* step, const char* subject, unsigned long er
     WriteDiagnosticLine(OSTRIMO_DIAGNOSTIC_SOURCE, step, subject, error);
 }
 
-inline void TraceOstrimoWide(const char* step, const wchar_t* subject, unsigned long error)
+inline void TraceOstrimoWide(const char* step, const wchar_t* subject, unsigned long error, const CodePage* page)
 {
-    WriteDiagnosticLineWide(OSTRIMO_DIAGNOSTIC_SOURCE, step, subject, error);
+    WriteDiagnosticLineWide(OSTRIMO_DIAGNOSTIC_SOURCE, step, subject, error, page);
 }

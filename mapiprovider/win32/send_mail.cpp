@@ -18,7 +18,6 @@
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"
 #include "stage_attachments.h"
-#include "stage_files.h"
 #include "start_client_process.h"
 #include "write_hand_off_file.h"
 
@@ -34,13 +33,14 @@ namespace {
 const DWORD kHandOffGraceMs = 1000;
 const DWORD kInputIdleMs = 10000;
 
-// False when Corvenu could not be started; the message, the pause and nothing else then.
+// False when Corvenu could not be started. A failed start shows its box and keeps the same pause as
+// an ended Corvenu, and does nothing more.
 bool RunCorvenu(const char* executable, char* commandLine)
 {
     const HANDLE process = StartClientProcess(executable, commandLine);
     if (process == nullptr) {
         TraceOstrimo("CreateProcessA", executable, GetLastError());
-        (void)MessageBoxA(nullptr, OSTRIMO_START_FAILURE_TEXT, OSTRIMO_START_FAILURE_CAPTION, MB_OK);
+        ShowOstrimoMessage(OSTRIMO_START_FAILURE_TEXT, OSTRIMO_START_FAILURE_CAPTION);
         Sleep(kHandOffGraceMs);
         return false;
     }
@@ -69,18 +69,19 @@ bool GetExactTempDir(const CodePage* page, char* tempDir)
     wchar_t shortForm[kPathCapacity];
     const DWORD shortLength = GetShortPathNameW(wide, shortForm, kPathCapacity);
     if (shortLength == 0 || shortLength >= kPathCapacity) {
-        TraceOstrimoWide("GetShortPathNameW", wide, shortLength == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+        TraceOstrimoWide("GetShortPathNameW", wide, shortLength == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE,
+                         page);
         return false;
     }
     if (SpellTextExactly(page, reinterpret_cast<const char16_t*>(shortForm), tempDir, kPathCapacity))
         return true;
-    TraceOstrimoWide("SpellTextExactly", shortForm, ERROR_NO_UNICODE_TRANSLATION);
+    TraceOstrimoWide("SpellTextExactly", shortForm, ERROR_NO_UNICODE_TRANSLATION, page);
     return false;
 }
 
-// Blocks from AllocBytes, and the hand-off file with its path: each goes on every way out, when
-// Corvenu has ended or will never be started to read it. Deleters without state, so that no
-// function's address is stored in the image.
+// Owners of the blocks from AllocBytes and of the hand-off file with its path. On every way out,
+// once Corvenu has ended or when it will never be started, each block is freed and the file is
+// removed. The deleters hold no state, so that no function's address is stored in the image.
 struct FreeBlock {
     void operator()(char* block) const { FreeBytes(block); }
 };
@@ -94,27 +95,47 @@ struct RemoveHandOffFile {
 typedef std::unique_ptr<char, FreeBlock> Bytes;
 typedef std::unique_ptr<char, RemoveHandOffFile> HandOffFile;
 
-void RemoveStagedCopies(char* const* stagedPaths, uint32_t count)
+// The steps that a refused message's diagnostic line names, one set for each send road.
+struct ArgumentSteps {
+    const char* noMessage;
+    const char* noRecipients;
+    const char* counts;
+};
+const ArgumentSteps kAnsiSteps = {"MAPISendMail lpMessage", "MAPISendMail lpRecips", "MAPISendMail counts"};
+const ArgumentSteps kWideSteps = {"MAPISendMailW lpMessage", "MAPISendMailW lpRecips", "MAPISendMailW counts"};
+
+template <typename Message> uint32_t CheckMessage(const Message* message, const ArgumentSteps* steps)
 {
-    for (uint32_t i = 0; stagedPaths != nullptr && i < count; ++i)
-        (void)DeleteFileA(stagedPaths[i]);
+    // No message, or a count of recipients with no records behind it: nothing to hand over.
+    if (message == nullptr || (message->nRecipCount != 0 && message->lpRecips == nullptr)) {
+        TraceOstrimo(message == nullptr ? steps->noMessage : steps->noRecipients, nullptr, ERROR_INVALID_PARAMETER);
+        return MAPI_E_FAILURE;
+    }
+    if (!MessageArraysFit(message)) {
+        TraceOstrimo(steps->counts, nullptr, ERROR_ARITHMETIC_OVERFLOW);
+        return MAPI_E_INSUFFICIENT_MEMORY; // as a conversion of the message would find
+    }
+    return SUCCESS_SUCCESS;
 }
 
 } // namespace
 
+uint32_t CheckSendArguments(const MapiMessage* message)
+{
+    return CheckMessage(message, &kAnsiSteps);
+}
+
+uint32_t CheckSendArguments(const MapiMessageW* message)
+{
+    return CheckMessage(message, &kWideSteps);
+}
+
 extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*ulUIParam*/, MapiMessage* lpMessage,
                                            uint32_t /*flFlags*/, uint32_t /*ulReserved*/)
 {
-    // No message, or a count of recipients with no records behind it: nothing to hand over.
-    if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr)) {
-        TraceOstrimo(lpMessage == nullptr ? "MAPISendMail lpMessage" : "MAPISendMail lpRecips", nullptr,
-                     ERROR_INVALID_PARAMETER);
-        return MAPI_E_FAILURE;
-    }
-    if (!MessageArraysFit(lpMessage)) {
-        TraceOstrimo("MAPISendMail counts", nullptr, ERROR_ARITHMETIC_OVERFLOW);
-        return MAPI_E_INSUFFICIENT_MEMORY; // as a conversion of the message would find
-    }
+    const uint32_t checked = CheckSendArguments(lpMessage);
+    if (checked != SUCCESS_SUCCESS)
+        return checked;
     if (lpMessage->ulReserved == kUtf8CodePage)
         return SendUtf8Message(lpMessage);
     return SendToCorvenu(lpMessage, nullptr);
@@ -122,14 +143,14 @@ extern "C" uint32_t __stdcall MAPISendMail(uintptr_t /*lhSession*/, uintptr_t /*
 
 uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMessage)
 {
-    char* located = nullptr;
+    char* installFolder = nullptr;
     unsigned long folderBytes = 0;
-    LocateOutcome outcome = LocateMailClient(&located, &folderBytes, OSTRIMO_DIAGNOSTIC_SOURCE);
+    LocateOutcome outcome = LocateMailClient(&installFolder, &folderBytes, OSTRIMO_DIAGNOSTIC_SOURCE);
     if (outcome != LocateOutcome::Found) {
         ShowOstrimoMessage(LocateFailureText(outcome));
         return MAPI_E_FAILURE;
     }
-    Bytes folder(located);
+    Bytes folder(installFolder);
     Bytes executable(BuildClientExecutable(folder.get()));
     if (executable == nullptr) {
         TraceOstrimo("BuildClientExecutable", nullptr, ERROR_NOT_ENOUGH_MEMORY);
@@ -147,26 +168,27 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
     char* written = nullptr;
     uint32_t result = WriteHandOffFile(lpMessage, tempDir, &leadBytes, &written);
     HandOffFile handOff(written);
-    char** stagedPaths = nullptr;
+    StagedCopies stagedCopies;
     if (result == SUCCESS_SUCCESS)
-        result = StageAttachments(lpMessage, wideMessage, tempDir, &page, &stagedPaths);
+        result = StageAttachments(lpMessage, wideMessage, tempDir, &page, &stagedCopies);
     if (result != SUCCESS_SUCCESS)
         return result;
-    char* built = nullptr;
-    SendLineOutcome line =
-        BuildSendCommandLine(folder.get(), handOff.get(), stagedPaths, lpMessage->nFileCount, &built, &leadBytes);
-    Bytes commandLine(built);
-    // Corvenu will never see the copies, so they do not stay either.
-    if (line != SendLineOutcome::Built)
-        RemoveStagedCopies(stagedPaths, lpMessage->nFileCount);
-    // The paths are no longer needed apart: the command line holds them.
-    FreeStagedPaths(stagedPaths, lpMessage->nFileCount);
-    if (line == SendLineOutcome::TooLong) {
+    char* line = nullptr;
+    const SendLineOutcome lineOutcome = BuildSendCommandLine(folder.get(), handOff.get(), stagedCopies.get(),
+                                                             lpMessage->nFileCount, &line, &leadBytes);
+    Bytes commandLine(line);
+    // With a line, Corvenu is handed the copies and the line holds their paths. Without one, Corvenu
+    // will never see the copies, so they are removed before the box is shown.
+    if (lineOutcome == SendLineOutcome::Built)
+        LeaveCopiesForCorvenu(&stagedCopies);
+    else
+        stagedCopies.reset();
+    if (lineOutcome == SendLineOutcome::TooLong) {
         TraceOstrimo("BuildSendCommandLine", nullptr, ERROR_FILENAME_EXCED_RANGE);
         ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
         return MAPI_E_TOO_MANY_FILES;
     }
-    if (line != SendLineOutcome::Built) {
+    if (lineOutcome != SendLineOutcome::Built) {
         TraceOstrimo("BuildSendCommandLine", nullptr, ERROR_NOT_ENOUGH_MEMORY);
         return MAPI_E_INSUFFICIENT_MEMORY;
     }

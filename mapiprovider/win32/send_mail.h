@@ -6,5 +6,10 @@
 
 #include <stdint.h>
 
-// message has passed MAPISendMail's checks; wide is null on the ANSI road.
+// The one argument check of both send roads: SUCCESS_SUCCESS, or the caller's result with its
+// diagnostic line, which names the road's entry point.
+uint32_t CheckSendArguments(const MapiMessage* message);
+uint32_t CheckSendArguments(const MapiMessageW* message);
+
+// message has passed CheckSendArguments; wide is null on the ANSI road.
 uint32_t SendToCorvenu(const MapiMessage* message, const MapiMessageW* wide);

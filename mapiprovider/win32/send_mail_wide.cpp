@@ -6,7 +6,6 @@
 #include "message_conversion.h"
 #include "ostrimo_diagnostic.h"
 #include "ostrimo_exports.h"
-#include "record_arrays.h"
 #include "send_mail.h"
 #include "send_mail_wide.h"
 #include "simple_mapi.h"
@@ -68,15 +67,8 @@ uint32_t SendUtf8Message(const MapiMessage* message)
 extern "C" uint32_t __stdcall MAPISendMailW(uintptr_t /*lhSession*/, uintptr_t /*ulUIParam*/, MapiMessageW* lpMessage,
                                             uint32_t /*flFlags*/, uint32_t /*ulReserved*/)
 {
-    // The same contract as MAPISendMail's.
-    if (lpMessage == nullptr || (lpMessage->nRecipCount != 0 && lpMessage->lpRecips == nullptr)) {
-        TraceOstrimo(lpMessage == nullptr ? "MAPISendMailW lpMessage" : "MAPISendMailW lpRecips", nullptr,
-                     ERROR_INVALID_PARAMETER);
-        return MAPI_E_FAILURE;
-    }
-    if (!MessageArraysFit(lpMessage)) {
-        TraceOstrimo("MAPISendMailW counts", nullptr, ERROR_ARITHMETIC_OVERFLOW);
-        return MAPI_E_INSUFFICIENT_MEMORY;
-    }
+    const uint32_t checked = CheckSendArguments(lpMessage);
+    if (checked != SUCCESS_SUCCESS)
+        return checked;
     return SendWide(lpMessage);
 }

@@ -4,9 +4,14 @@
 
 #include <windows.h>
 
+void ShowOstrimoMessage(const char* text, const char* caption)
+{
+    (void)MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
 void ShowOstrimoMessage(const char* text)
 {
-    (void)MessageBoxA(nullptr, text, OSTRIMO_CAPTION, MB_OK);
+    ShowOstrimoMessage(text, OSTRIMO_CAPTION);
 }
 
 void ShowOstrimoMessageW(const char16_t* text)

@@ -10,13 +10,17 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 namespace {
 
-// The platform call that failed last, and its error, for the diagnostic line of the attachment that
-// stopped the staging. The Unicode road also finds there the records its paths come from.
-struct StagingContext {
-    const MapiMessage* message;
+// The message being staged as the callbacks see it. On the Unicode road, wide holds the records
+// whose paths are opened, and page widens each target in the code page the message was narrowed
+// to. The platform call that failed last, and its error, are kept for the diagnostic line of the
+// attachment that stopped the staging.
+struct MessageBeingStaged {
     const MapiMessageW* wide;
+    const CodePage* page;
     const char* failedStep;
     const char* failedOn; // the staging folder, when it was the folder that failed
     DWORD error;
@@ -24,7 +28,7 @@ struct StagingContext {
 
 void NoteFailure(void* context, const char* step, DWORD error, const char* on = nullptr)
 {
-    StagingContext* staging = static_cast<StagingContext*>(context);
+    MessageBeingStaged* staging = static_cast<MessageBeingStaged*>(context);
     staging->failedStep = step;
     staging->failedOn = on;
     staging->error = error;
@@ -42,7 +46,7 @@ bool Opened(void* context, const char* step, HANDLE file)
 }
 
 // The copy is made fail-if-exists: a file of that name, another send's copy say, is never
-// overwritten, and only a taken name sends the renaming on to the next one.
+// overwritten. Only a taken name moves the renaming on to the next candidate.
 CopyAttempt CopyOutcome(void* context, const char* step, BOOL copied)
 {
     if (copied)
@@ -56,33 +60,29 @@ CopyAttempt CopyOutcome(void* context, const char* step, BOOL copied)
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-bool SourceReadable(void* context, const char* path)
+bool SourceReadable(void* context, uint32_t, const char* path)
 {
     return Opened(context, "CreateFileA",
                   CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-CopyAttempt TryCopyFile(void* context, const char* source, const char* target)
+CopyAttempt TryCopyFile(void* context, uint32_t, const char* source, const char* target)
 {
     return CopyOutcome(context, "CopyFileA", CopyFileA(source, target, TRUE));
 }
 
-// The Unicode road: the core hands back the narrowed record's own path pointer, which names the
-// attachment whose Unicode path is opened instead. The narrowed path may hold "_" for characters
+// The Unicode road: the narrowed record at the attachment's index was made from the wide one at the
+// same index, whose Unicode path is opened instead. The narrowed path may hold "_" for characters
 // the code page lacks; the copy's target never does, since its name was formed in the code page.
-const wchar_t* WideSourceOf(void* context, const char* path)
+const wchar_t* WideSourceOf(void* context, uint32_t attachment)
 {
-    const StagingContext* sources = static_cast<const StagingContext*>(context);
-    for (uint32_t i = 0; sources->message->lpFiles != nullptr && i < sources->message->nFileCount; ++i) {
-        if (sources->message->lpFiles[i].lpszPathName == path)
-            return reinterpret_cast<const wchar_t*>(sources->wide->lpFiles[i].lpszPathName);
-    }
-    return nullptr;
+    const MessageBeingStaged* staged = static_cast<const MessageBeingStaged*>(context);
+    return reinterpret_cast<const wchar_t*>(staged->wide->lpFiles[attachment].lpszPathName);
 }
 
-bool SourceReadableW(void* context, const char* path)
+bool SourceReadableW(void* context, uint32_t attachment, const char*)
 {
-    const wchar_t* source = WideSourceOf(context, path);
+    const wchar_t* source = WideSourceOf(context, attachment);
     // The platform's own bound on a Unicode path, in the "\\?\" form or not: only the staged copy
     // has to fit Corvenu's 8-bit limits.
     if (source == nullptr || WideLength(reinterpret_cast<const char16_t*>(source)) > kWidePathLimit) {
@@ -93,16 +93,19 @@ bool SourceReadableW(void* context, const char* path)
                   CreateFileW(source, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-CopyAttempt TryCopyFileW(void* context, const char* source, const char* target)
+CopyAttempt TryCopyFileW(void* context, uint32_t attachment, const char*, const char* target)
 {
-    const wchar_t* wideSource = WideSourceOf(context, source);
-    wchar_t wideTarget[kPathCapacity];
+    const CodePage* page = static_cast<const MessageBeingStaged*>(context)->page;
+    const wchar_t* wideSource = WideSourceOf(context, attachment);
+    char16_t wideTarget[kPathCapacity];
+    // With its NUL, so that the Unicode path ends where the target does.
     if (wideSource == nullptr ||
-        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, target, -1, wideTarget, kPathCapacity) == 0) {
+        page->decode(page->context, target, strlen(target) + 1, wideTarget, kPathCapacity) == 0) {
         NoteFailure(context, "MultiByteToWideChar", GetLastError());
         return CopyAttempt::Failed;
     }
-    return CopyOutcome(context, "CopyFileW", CopyFileW(wideSource, wideTarget, TRUE));
+    return CopyOutcome(context, "CopyFileW",
+                       CopyFileW(wideSource, reinterpret_cast<const wchar_t*>(wideTarget), TRUE));
 }
 
 void RemoveCopy(void*, const char* path)
@@ -112,7 +115,7 @@ void RemoveCopy(void*, const char* path)
 
 // Anything of that name counts as present and is left alone; whether it can hold copies is
 // asked again afterwards.
-bool PrepareStagingFolder(StagingContext* context, const char* folder)
+bool PrepareStagingFolder(MessageBeingStaged* context, const char* folder)
 {
     DWORD attributes = GetFileAttributesA(folder);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -131,8 +134,9 @@ bool PrepareStagingFolder(StagingContext* context, const char* folder)
 }
 
 // The attachment that stopped the staging, named as the caller gave it (by wideFile on the Unicode
-// road), with the platform's error: a name that no numbered candidate could take has none of its own.
-void TraceStagingFailure(const StagingContext* context, uint32_t result, const MapiFileDesc* file,
+// road), with the platform's error. A name that no numbered candidate could take failed no platform
+// call, so its error is chosen here.
+void TraceStagingFailure(const MessageBeingStaged* context, uint32_t result, const MapiFileDesc* file,
                          const MapiFileDescW* wideFile)
 {
     if (context->failedOn != nullptr) {
@@ -145,17 +149,30 @@ void TraceStagingFailure(const StagingContext* context, uint32_t result, const M
                         : result == MAPI_E_ATTACHMENT_NOT_FOUND ? ERROR_FILE_NOT_FOUND
                                                                 : ERROR_FILE_EXISTS;
     if (context->wide != nullptr)
-        TraceOstrimoWide(step, reinterpret_cast<const wchar_t*>(AttachmentName(wideFile)), error);
+        TraceOstrimoWide(step, reinterpret_cast<const wchar_t*>(AttachmentName(wideFile)), error, context->page);
     else
         TraceOstrimo(step, AttachmentName(file), error);
 }
 
 } // namespace
 
-uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, const char* tempDir,
-                          const CodePage* page, char*** stagedPaths)
+void RemoveStagedCopies::operator()(char** paths) const
 {
-    StagingContext context = {message, wide, nullptr, nullptr, ERROR_SUCCESS};
+    for (uint32_t i = 0; i < count; ++i)
+        RemoveCopy(nullptr, paths[i]);
+    FreeStagedPaths(paths, count);
+}
+
+void LeaveCopiesForCorvenu(StagedCopies* copies)
+{
+    const uint32_t count = copies->get_deleter().count;
+    FreeStagedPaths(copies->release(), count);
+}
+
+uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, const char* tempDir,
+                          const CodePage* page, StagedCopies* stagedCopies)
+{
+    MessageBeingStaged context = {wide, page, nullptr, nullptr, ERROR_SUCCESS};
     char folder[kPathCapacity];
     bool usable = BuildStagingFolder(tempDir, folder, sizeof folder);
     if (!usable)
@@ -168,10 +185,14 @@ uint32_t StageAttachments(const MapiMessage* message, const MapiMessageW* wide, 
     if (wide != nullptr)
         ops = {&context, SourceReadableW, TryCopyFileW, RemoveCopy};
     uint32_t failedIndex = 0;
-    uint32_t result = StageFiles(message, usable ? folder : nullptr, page->leadBytes, &ops, stagedPaths,
+    char** stagedPaths = nullptr;
+    uint32_t result = StageFiles(message, usable ? folder : nullptr, page->leadBytes, &ops, &stagedPaths,
                                  &failedIndex, &superscripts);
-    if (result == SUCCESS_SUCCESS)
+    if (result == SUCCESS_SUCCESS) {
+        stagedCopies->get_deleter().count = message->nFileCount;
+        stagedCopies->reset(stagedPaths);
         return result;
+    }
     if (result == MAPI_E_INSUFFICIENT_MEMORY) {
         TraceOstrimo("StageFiles", nullptr, ERROR_NOT_ENOUGH_MEMORY);
         return result;

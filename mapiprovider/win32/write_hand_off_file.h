@@ -9,6 +9,6 @@
 
 // SUCCESS_SUCCESS with *path null when the message needs no file, or with the written file's path
 // (kPathCapacity bytes from AllocBytes, the caller's). Otherwise MAPI_E_FAILURE, MAPI_E_DISK_FULL
-// (a short write) or MAPI_E_INSUFFICIENT_MEMORY, with the message shown (not for memory) and no
-// file left behind. leadBytes, the send's code page's, tells the characters of the header fields.
+// (a short write) or MAPI_E_INSUFFICIENT_MEMORY, with its box shown (none for memory) and no file
+// left behind. leadBytes, the send's code page's, tells the characters of the header fields.
 uint32_t WriteHandOffFile(const MapiMessage* message, const char* tempDir, const LeadByteTable* leadBytes, char** path);
