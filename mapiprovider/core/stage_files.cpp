@@ -71,10 +71,14 @@ uint32_t StageFiles(const MapiMessage* message, const char* stagingFolder, const
         !MultiplySizes(static_cast<size_t>(count), sizeof(int32_t), &numbersBytes))
         return MAPI_E_INSUFFICIENT_MEMORY;
 
+    // One after the other: nothing more is asked for once the heap has said no.
     char** paths = static_cast<char**>(AllocBytes(arrayBytes));
-    SameNames names = {static_cast<char(*)[kPathCapacity]>(AllocBytes(firstsBytes)),
-                       static_cast<int32_t*>(AllocBytes(numbersBytes))};
-    if (paths == nullptr || names.firstTargets == nullptr || names.numbers == nullptr) {
+    SameNames names = {nullptr, nullptr};
+    if (paths != nullptr)
+        names.firstTargets = static_cast<char(*)[kPathCapacity]>(AllocBytes(firstsBytes));
+    if (names.firstTargets != nullptr)
+        names.numbers = static_cast<int32_t*>(AllocBytes(numbersBytes));
+    if (names.numbers == nullptr) {
         FreeBytes(paths);
         FreeBytes(names.firstTargets);
         FreeBytes(names.numbers);

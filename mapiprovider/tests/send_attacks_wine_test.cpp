@@ -140,7 +140,8 @@ void ForgedLines(Attack* a)
                  "Subject: Hi Bcc: spy@evil.com\n\none\r\ntwo\n";
 }
 
-// A name holding the list's separator would reach Corvenu as two recipients: its address stands in.
+// A name holding the list's separator would reach Corvenu as two recipients: beside an SMTP address
+// it stands between quotation marks, and else its address stands in where it has one without ",".
 void SeparatorInNames(Attack* a)
 {
     a->fields.hasOriginator = true;
@@ -152,7 +153,7 @@ void SeparatorInNames(Attack* a)
         b->recips[1].lpszAddress = nullptr;
         b->recips[2].lpszAddress = const_cast<char*>("SMTP:a,b@x.com");
     };
-    a->handOff = "From: ann@x.com\nTo: john@x.com\nCc: Doe, Jane\nBcc: Roe, Rick,Plain\n";
+    a->handOff = "From: \"Ann, A\" <ann@x.com>\nTo: \"Smith, John\" <john@x.com>\nCc: Doe, Jane\nBcc: Roe, Rick,Plain\n";
 }
 
 void Attach(Attack* a, const std::string& fileName, const std::string& stagedName)

@@ -378,8 +378,9 @@ TEST(SendFailures, NoFreeNameWhenNoNumberedCandidateFits)
 
 TEST(SendFailures, EveryAllocationThatFailsGivesInsufficientMemoryAndLeavesNothing)
 {
-    // The folder text, the program path, the hand-off path, the array, two staged paths, the line.
-    for (LONG failFrom = 2; failFrom <= 7; ++failFrom) {
+    // The folder text, the program path, the hand-off path, the array, the staging's record of first
+    // names and of their numbers, two staged paths, the line.
+    for (LONG failFrom = 2; failFrom <= 9; ++failFrom) {
         Scene s = FullScene("fail\\memory");
         s.fields.files.push_back({MakeSource(s.room, "second.txt", "second"), "second.txt"});
         ULONG result;

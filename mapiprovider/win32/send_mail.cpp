@@ -172,7 +172,9 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
     // A send whose line cannot fit even with the shortest copies is refused before any is made: a
     // thousand copies take minutes, and would all go again.
     char stagingFolder[kPathCapacity];
-    if (result == SUCCESS_SUCCESS && BuildStagingFolder(tempDir, stagingFolder, sizeof stagingFolder) &&
+    // A count with no records behind it is the staging's to refuse, as not found.
+    if (result == SUCCESS_SUCCESS && lpMessage->lpFiles != nullptr &&
+        BuildStagingFolder(tempDir, stagingFolder, sizeof stagingFolder) &&
         !SendCommandLineCanFit(folder.get(), handOff.get(), stagingFolder, lpMessage->nFileCount, &leadBytes)) {
         TraceOstrimo("BuildSendCommandLine", nullptr, ERROR_FILENAME_EXCED_RANGE);
         ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
