@@ -115,12 +115,13 @@ TEST_F(SessionCallers, SendDocumentsHandsCorvenuACopyOfEachFile)
         const char* secondName;
     } cases[] = {
         {"\"Report.txt;;Notes.txt\"", "Report.txt", "Notes.txt"},
+        {"\" Report.txt ; Notes.txt \"", "Report.txt", "Notes.txt"}, // blanks around the entries go
         {"Report.txt", "Report.txt", "second.txt"}, // beyond the names: the path's own name
         {"", "first.txt", "second.txt"},
     };
     for (const auto& c : cases) {
         RemoveTree(room.staging);
-        RunResult run = RunCaller("/documents ; \";" + first + ";;" + second + "\" " + c.names);
+        RunResult run = RunCaller("/documents ; \";" + first + " ;; " + second + "\" " + c.names);
         ASSERT_TRUE(run.started);
         EXPECT_EQ(run.exitCode, 0u) << c.names;
         std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
@@ -361,6 +362,28 @@ TEST_F(SessionCallers, TheDispatchersFreeAndOstrimosMeetOnTheSameBlocks)
     }
     EXPECT_TRUE(sameAddress) << "the heap never gave a freed answer's address to the caller";
     ExpectNoBoxes("resolving and freeing");
+}
+
+// A resolve that finds no memory says so in one line that gives the name's length, never the name:
+// the diagnostic channel is readable by any program on the desktop.
+TEST_F(SessionCallers, AResolveWithoutMemoryNamesNoRecipient)
+{
+    LPMAPIRESOLVENAME resolve =
+        reinterpret_cast<LPMAPIRESOLVENAME>(reinterpret_cast<void*>(OstrimoExport("MAPIResolveName")));
+    ASSERT_NE(resolve, nullptr);
+    char name[] = "Bea Lind <bea@example.com>";
+    lpMapiRecipDesc answer = reinterpret_cast<lpMapiRecipDesc>(1);
+    ULONG result;
+    {
+        OstrimoHeapWatch heap;
+        FailOstrimoAllocationsFrom(1);
+        TakeDebugLines();
+        result = resolve(0, 0, name, 0, 0, &answer);
+        FailOstrimoAllocationsFrom(0);
+    }
+    EXPECT_EQ(result, static_cast<ULONG>(MAPI_E_INSUFFICIENT_MEMORY));
+    EXPECT_EQ(answer, nullptr);
+    ExpectDiagnostic("ostrimo: MAPIResolveName HeapAlloc of length 26: error 8", "a resolve without memory");
 }
 
 // ostrimo's own free, as a caller that loads the provider gets it: anything it did not hand out is
