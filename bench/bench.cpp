@@ -359,6 +359,49 @@ void NameSearch(const std::string& staging, double fixedCost)
     printf("| name search, staging a small file whose name is taken k times (median of 5, fixed cost left out) | %s | | |\n", row.c_str());
 }
 
+// Many attachments of one name in one send: each copy after the first takes a number, and a send
+// that searched from report(0) again for each would stage in time that grows with the square of the
+// count. 200 against 100 in the same run, taking turns with a send of none, whose time (lookup,
+// hand-off file, process start) each round leaves out; the staging time per attachment should stay
+// flat. The reference copies the same files under the same names with plain CopyFileA, for what the
+// file system itself adds per file in a fuller folder.
+void SameNameCopies(const std::string& staging)
+{
+    std::string source = FreshDir("bench\\samename");
+    std::string path = source + "\\report.doc";
+    WriteWholeFile(path, "report");
+    char name[] = "report.doc";
+    const int kCounts[] = {100, 200};
+    std::vector<double> staged[2], plain[2];
+    for (int round = 0; round < 15; ++round) {
+        std::vector<MapiFileDesc> none;
+        RemoveTree(staging);
+        LONGLONG start = Now();
+        Send(none);
+        const double fixed = Ms(OnlyRun().startedAt - start);
+        for (int which = 0; which < 2; ++which) {
+            std::vector<MapiFileDesc> files(kCounts[which], MapiFileDesc{0, 0, static_cast<ULONG>(-1), &path[0], name, nullptr});
+            RemoveTree(staging);
+            start = Now();
+            if (Send(files) != SUCCESS_SUCCESS)
+                RigFailure("a send of one name many times failed");
+            staged[which].push_back(Ms(OnlyRun().startedAt - start) - fixed);
+            RemoveTree(staging);
+            CreateDirectoryA(staging.c_str(), nullptr);
+            start = Now();
+            CopyFileA(path.c_str(), (staging + "\\report.doc").c_str(), TRUE);
+            for (int k = 0; k + 1 < kCounts[which]; ++k)
+                CopyFileA(path.c_str(), (staging + "\\report(" + std::to_string(k) + ").doc").c_str(), TRUE);
+            plain[which].push_back(Ms(Now() - start));
+        }
+    }
+    RemoveTree(staging);
+    const double hundred = Median(staged[0]), twoHundred = Median(staged[1]);
+    printf("| one name attached 200 times against 100 times, call to Corvenu's start less a send of none (median of 15) | 200: %.0f ms (%.2f ms each), 100: %.0f ms (%.2f ms each); ratio %.2f | plain CopyFileA of the same names: 200: %.0f ms, 100: %.0f ms; ratio %.2f | ratio at most 2.2 |\n",
+           twoHundred, twoHundred / 200, hundred, hundred / 100, twoHundred / hundred, Median(plain[1]),
+           Median(plain[0]), Median(plain[1]) / Median(plain[0]));
+}
+
 // Session-style callers: MAPILogon, MAPISendMail with that session, MAPILogoff, against a one-call
 // send of the same message, call to Corvenu's start, alternating; then what a logon with its logoff
 // and a resolve with its free cost alone, over many calls.
@@ -438,7 +481,8 @@ bool Wanted(int argc, char** argv, const char* section)
     return !any;
 }
 
-// Sections may be named on the command line (latency, link, staging, names, unicode, sessions, check); none
+// Sections may be named on the command line (latency, link, staging, names, samename, unicode,
+// sessions, check); none
 // means all.
 int main(int argc, char** argv)
 {
@@ -468,6 +512,8 @@ int main(int argc, char** argv)
         StagingThroughput(staging);
     if (Wanted(argc, argv, "names"))
         NameSearch(staging, fixedCost);
+    if (Wanted(argc, argv, "samename"))
+        SameNameCopies(staging);
     if (Wanted(argc, argv, "unicode"))
         UnicodeSend(staging);
     if (Wanted(argc, argv, "sessions"))

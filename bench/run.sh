@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prints the benchmark table: timings measured under Wine side by side with their references, then
 # the 64-bit library against the 32-bit one, then the size and the imported DLLs of each deliverable.
-# Sections may be named: latency link staging names unicode sessions check bitness.
+# Sections may be named: latency link staging names samename unicode sessions check bitness.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -28,7 +28,7 @@ tests/wine/session.sh start "$session" win32 win64 >/dev/null
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(wine --version)"
 echo
 sections=()
-for section in latency link staging names unicode sessions check; do
+for section in latency link staging names samename unicode sessions check; do
   wanted "$section" "$@" && sections+=("$section")
 done
 if [ ${#sections[@]} -gt 0 ]; then

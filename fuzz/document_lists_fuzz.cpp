@@ -1,7 +1,7 @@
 // The split of any two lists that MAPISendDocuments may be given, under either kind of code page and
 // with allocations failing: no read past either text, every attachment a non-empty entry of the
-// paths without a delimiter of its own, paired with the names in order, and every staged name that
-// the staging makes of them safe.
+// paths without a delimiter of its own and without blanks at its ends, paired with the names in
+// order, and every staged name that the staging makes of them safe.
 #include "document_lists.h"
 #include "fuzz_input.h"
 #include "safe_file_name.h"
@@ -11,23 +11,46 @@
 
 namespace {
 
-// The non-empty entries of text as the split must see them, scanned as the file system reads names.
+bool IsBlankChar(const LeadByteTable* leads, const std::string& c)
+{
+    if (c.size() == 1)
+        return static_cast<unsigned char>(c[0]) <= 0x20 || c[0] == 0x7F;
+    return leads->wideSpace[0] != 0 && static_cast<unsigned char>(c[0]) == leads->wideSpace[0] &&
+           static_cast<unsigned char>(c[1]) == leads->wideSpace[1];
+}
+
+// An entry without the blanks at its ends, character by character.
+std::string Trimmed(const LeadByteTable* leads, const std::vector<std::string>& chars)
+{
+    size_t first = 0, end = chars.size();
+    while (first < end && IsBlankChar(leads, chars[first]))
+        ++first;
+    while (end > first && IsBlankChar(leads, chars[end - 1]))
+        --end;
+    std::string kept;
+    for (size_t i = first; i < end; ++i)
+        kept += chars[i];
+    return kept;
+}
+
+// The non-empty entries of text as the split must see them, scanned as the file system reads names,
+// each without the blanks around it.
 std::vector<std::string> Entries(const LeadByteTable* leads, const char* text, char delimiter)
 {
     std::vector<std::string> entries;
-    std::string entry;
+    std::vector<std::string> entry;
     for (const char* at = text != nullptr ? text : ""; *at != '\0'; at += NameCharWidth(leads, at)) {
         const size_t width = NameCharWidth(leads, at);
         if (width == 1 && *at == delimiter) {
-            if (!entry.empty())
-                entries.push_back(entry);
+            if (!Trimmed(leads, entry).empty())
+                entries.push_back(Trimmed(leads, entry));
             entry.clear();
         } else {
-            entry.append(at, width);
+            entry.push_back(std::string(at, width));
         }
     }
-    if (!entry.empty())
-        entries.push_back(entry);
+    if (!Trimmed(leads, entry).empty())
+        entries.push_back(Trimmed(leads, entry));
     return entries;
 }
 

@@ -1,14 +1,17 @@
-// The hand-off file's bytes for any message a calling program can pass: with or without an
-// originator, recipients of every class including odd ones, names null, empty or standing for an
-// address, texts holding CR, LF and ",", subject and body null or not. The pieces must be exactly
-// those of a plain rewrite of the format, the lines before the body exactly the header lines the
-// fields ask for, none of them broken by a CR or LF; and a sink that stops must stop the emission
-// at once.
+// The hand-off file's bytes for any message a calling program can pass, under either kind of code
+// page: with or without an originator, recipients of every class including odd ones, names null,
+// empty, standing for an address or beside one, texts holding CR, LF, "," and lone lead bytes,
+// subject and body null or not. The pieces must be exactly those of a plain rewrite of the format,
+// the lines before the body exactly the header lines the fields ask for, none of them broken by a CR
+// or LF nor ending in a lead byte without its trail byte; and a sink that stops must stop the
+// emission at once.
 #include "fuzz_input.h"
 #include "hand_off_format.h"
 
 #include <ctype.h>
+#include <string.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,20 +46,114 @@ std::string OnOneLine(std::string text)
     return text;
 }
 
-// The name, or its address with any "SMTP:" (in any case) taken off for a record without one, or
-// for a name holding "," when that address is not empty and holds no ","; on one line.
-std::string Name(const MapiRecipDesc* r)
+const LeadByteTable* g_leads;
+
+// The text's characters as the file system reads them.
+std::vector<std::string> Chars(const std::string& text)
 {
-    const std::string name = r->lpszName != nullptr ? r->lpszName : "";
-    std::string address = r->lpszAddress != nullptr ? r->lpszAddress : "";
+    std::vector<std::string> chars;
+    for (const char* at = text.c_str(); *at != '\0'; at += NameCharWidth(g_leads, at))
+        chars.push_back(std::string(at, NameCharWidth(g_leads, at)));
+    return chars;
+}
+
+bool IsLone(const std::string& c)
+{
+    return c.size() == 1 && IsLeadByte(g_leads, static_cast<unsigned char>(c[0]));
+}
+
+std::string DropLoneLeadByte(const std::string& text)
+{
+    const std::vector<std::string> chars = Chars(text);
+    return !chars.empty() && IsLone(chars.back()) ? text.substr(0, text.size() - 1) : text;
+}
+
+bool IsBlank(const std::string& c)
+{
+    if (c.size() == 1)
+        return static_cast<unsigned char>(c[0]) <= 0x20 || c[0] == 0x7F;
+    return g_leads->wideSpace[0] != 0 && static_cast<unsigned char>(c[0]) == g_leads->wideSpace[0] &&
+           static_cast<unsigned char>(c[1]) == g_leads->wideSpace[1];
+}
+
+std::string Trimmed(const std::string& text)
+{
+    std::vector<std::string> chars = Chars(text);
+    while (!chars.empty() && (IsBlank(chars.back()) || IsLone(chars.back())))
+        chars.pop_back();
+    size_t first = 0;
+    while (first < chars.size() && IsBlank(chars[first]))
+        ++first;
+    std::string kept;
+    for (size_t i = first; i < chars.size(); ++i)
+        kept += chars[i];
+    return kept;
+}
+
+bool HoldsOneOf(const std::string& text, const char* bytes)
+{
+    for (const std::string& c : Chars(text)) {
+        if (c.size() == 1 && strchr(bytes, c[0]) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+std::string Untyped(const std::string& address)
+{
     std::string type = address.substr(0, 5);
     for (char& c : type)
         c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    if (type == "SMTP:")
-        address = address.substr(5);
+    return type == "SMTP:" ? address.substr(5) : address;
+}
+
+// An address that may stand between angle brackets, without its type; empty for any other.
+std::string SmtpAddress(const std::string& address)
+{
+    const std::string bare = Untyped(address);
+    const bool typed = bare.size() != address.size();
+    if (HoldsOneOf(bare, ",;<>:\"") || (!typed && !HoldsOneOf(bare, "@")))
+        return std::string();
+    for (char c : bare) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+            return std::string();
+    }
+    return DropLoneLeadByte(bare);
+}
+
+std::string Quoted(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (const std::string& c : Chars(name)) {
+        if (IsLone(c))
+            continue;
+        if (c == "\"" || c == "\\")
+            quoted += "\\";
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// Name <address> for a name beside an SMTP address that is not the name itself; else the name, or
+// its address with any "SMTP:" (in any case) taken off for a record without one, or for a name
+// holding "," when that address is not empty and holds no ","; on one line, no lone lead byte last.
+std::string Name(const MapiRecipDesc* r)
+{
+    const std::string name = r->lpszName != nullptr ? r->lpszName : "";
+    const std::string bare = r->lpszName != nullptr && r->lpszAddress != nullptr ? SmtpAddress(r->lpszAddress) : "";
+    if (!bare.empty()) {
+        const std::string trimmed = Trimmed(name);
+        if (trimmed.empty())
+            return OnOneLine(bare);
+        if (Untyped(trimmed) != Untyped(r->lpszAddress)) {
+            const bool quote = HoldsOneOf(trimmed, ",;<>:@\"\\");
+            return OnOneLine(quote ? Quoted(trimmed) : trimmed) + " <" + bare + ">";
+        }
+    }
+    const std::string address = Untyped(r->lpszAddress != nullptr ? r->lpszAddress : "");
     const bool byAddress = name.empty() || (name.find(',') != std::string::npos && !address.empty() &&
                                             address.find(',') == std::string::npos);
-    return OnOneLine(byAddress ? address : name);
+    return OnOneLine(DropLoneLeadByte(byAddress ? address : name));
 }
 
 // The header lines a message must give: one per field that is there, and no other.
@@ -93,7 +190,7 @@ std::string ExpectedFile(const MapiMessage* m)
             file += names + "\n";
     }
     if (m->lpszSubject != nullptr)
-        file += "Subject: " + OnOneLine(m->lpszSubject) + "\n";
+        file += "Subject: " + OnOneLine(DropLoneLeadByte(m->lpszSubject)) + "\n";
     if (m->lpszNoteText != nullptr)
         file += "\n" + std::string(m->lpszNoteText);
     return file;
@@ -105,6 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input = {data, size, 0, {}};
     const uint8_t flags = TakeByte(&input);
+    const LeadByteTable leads = LeadBytesOf((flags & 0x80) != 0);
+    g_leads = &leads;
     const uint32_t count = TakeByte(&input) % 33;
     Sink sink = {std::string(), 0, TakeByte(&input)};
 
@@ -137,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     REQUIRE(HandOffFileNeeded(&message) == needed);
 
     const std::string expected = ExpectedFile(&message);
-    const bool whole = EmitHandOffPieces(&message, Collect, &sink);
+    const bool whole = EmitHandOffPieces(&message, &leads, Collect, &sink);
     if (sink.failAt != 0 && sink.calls >= sink.failAt) {
         REQUIRE(!whole);
         REQUIRE(sink.calls == sink.failAt); // nothing more after the sink said no
@@ -164,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             REQUIRE(line.compare(0, 6, "From: ") == 0 || line.compare(0, 4, "To: ") == 0 ||
                     line.compare(0, 4, "Cc: ") == 0 || line.compare(0, 5, "Bcc: ") == 0 ||
                     line.compare(0, 9, "Subject: ") == 0);
+            REQUIRE(!EndsInLoneLeadByte(&leads, line.c_str()));
             at = end + 1;
         }
         REQUIRE(lines == ExpectedHeaderLines(&message));

@@ -33,8 +33,8 @@ def recipient(recip_class, name, address=None):
         text(address) if address is not None else b"")
 
 
-def hand_off(originator=None, recips=(), subject=None, body=None, fail_at=0):
-    flags = 0  # no message type, no originator address
+def hand_off(originator=None, recips=(), subject=None, body=None, fail_at=0, cp932=False):
+    flags = 0x80 if cp932 else 0  # no message type, no originator address
     if originator is not None:
         flags |= 0x01
     if originator == b"<null>":
@@ -133,6 +133,10 @@ SEEDS = {
                                                                  (3, b"\n\nDan")], b"Hi\nBcc: spy@evil.com", b"one\r\ntwo\n"),
         "separator-in-names": hand_off(b"Ann, A", [(1, b"Smith, John", b"SMTP:john@x.com"), (2, b"Doe, Jane", None),
                                                    (3, b"Roe, Rick", b"SMTP:a,b@x.com"), (3, b"x,y", b"SMTP:")]),
+        "name-and-address": hand_off(None, [(1, b"Bea", b"SMTP:bea@example.com"), (2, b"Smith, John", b"john@x.com"),
+                                            (3, b"say \"hi\" \\", b"x@y"), (1, b"a@b", b"SMTP:a@b")]),
+        "cp932-lone-lead": hand_off(None, [(1, b"Name \x81", b"a@b"), (1, b"\x95\x5c", b"SMTP:c@d\x81"),
+                                           (2, b"A\x81\"B", b"e@f")], b"S\x81", cp932=True),
     },
     "path_split_fuzz": {
         "staged": SINGLE + text(b"C:\\TEMP\\\\ostrimotemp\\report.doc"),
@@ -212,6 +216,14 @@ SEEDS = {
         # 932: an "@" that is a trail byte; a lead byte before "<", which stands alone.
         "cp932-trail-at": CP932 + text(b"a\x8c@b <x\x81@y>"),
         "cp932-lead-before-bracket": CP932 + text(b"\x93\xfa\x81<bea@example.com>"),
+        "blanks-alone": CP932 + text(b" \t\x81\x40\r\n"),
+        "quotes-and-separators": SINGLE + text(b" \"Eve <SMTP:smtp:a,b@c;d>"),
+    },
+    "diagnostic_line_fuzz": {
+        # capacity (x 5 bytes), the error, the subject.
+        "forged-line": SINGLE + b"\xcc" + b"\x00\x00\x00\x05" + text(b"C:\\a.txt\r\nostrimo: CopyFileA C:\\b: error 5"),
+        "cp932-cut": CP932 + b"\x08" + b"\x00\x00\x00\x02" + text(b"abc\x93\xfa\x81\ndefg\x81"),
+        "no-subject": SINGLE + b"\xff" + b"\xff\xff\xff\xff" + text(b""),
     },
     "document_lists_fuzz": {
         "two-files": SINGLE + b"\x00\x00" + text(b";", b"C:\\a.doc;C:\\b.xls", b"A.doc;B.xls"),
@@ -224,6 +236,8 @@ SEEDS = {
         # 932: "|" as the trail byte of 0x83 0x7C; a lead byte before ";", which stands alone.
         "cp932-trail-delimiter": CP932 + b"\x00\x00" + text(b"|", b"C:\\\x83\x7c.txt|C:\\b", b""),
         "cp932-lead-before-delimiter": CP932 + b"\x00\x00" + text(b";", b"C:\\\x83;C:\\b", b"\x83;B"),
+        "blanks-around-entries": CP932 + b"\x00\x00" + text(b";", b"C:\\src\\a.txt ; \x81\x40C:\\b.txt\t; ;",
+                                                          b" A.txt ;\r\nB.txt"),
     },
     "pe_facts_fuzz": {
         "not-an-image": b"MZ but not an image",

@@ -5,6 +5,8 @@
 
 struct LeadByteTable {
     bool isLead[256];
+    // The page's ideographic space, which trims as a blank does; {0, 0} where the page has none.
+    unsigned char wideSpace[2] = {0, 0};
 };
 
 inline bool IsLeadByte(const LeadByteTable* table, unsigned char byte)

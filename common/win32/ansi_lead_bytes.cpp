@@ -13,4 +13,14 @@ void LoadAnsiLeadBytes(LeadByteTable* table)
         for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b)
             table->isLead[b] = true;
     }
+    // Only an exact double-byte spelling: a best-fit blank would already trim as one.
+    char space[2];
+    BOOL defaulted = FALSE;
+    const wchar_t ideographicSpace = 0x3000;
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &ideographicSpace, 1, space, sizeof space, nullptr,
+                            &defaulted) == 2 &&
+        !defaulted && table->isLead[static_cast<unsigned char>(space[0])]) {
+        table->wideSpace[0] = static_cast<unsigned char>(space[0]);
+        table->wideSpace[1] = static_cast<unsigned char>(space[1]);
+    }
 }

@@ -1,5 +1,6 @@
 #include "write_diagnostic_line.h"
 
+#include "ansi_lead_bytes.h"
 #include "diagnostic_line.h"
 #include "text_buffer.h"
 #include "utf16.h"
@@ -9,7 +10,9 @@
 void WriteDiagnosticLine(const char* source, const char* step, const char* subject, unsigned long error)
 {
     char line[kDiagnosticLineCapacity];
-    if (FormatDiagnosticLine(line, sizeof line, source, step, subject, error))
+    LeadByteTable leadBytes;
+    LoadAnsiLeadBytes(&leadBytes);
+    if (FormatDiagnosticLine(line, sizeof line, source, step, subject, error, &leadBytes))
         OutputDebugStringA(line);
 }
 

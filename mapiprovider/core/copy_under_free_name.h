@@ -22,7 +22,15 @@ enum class FreeNameOutcome {
     Failed,
 };
 
+// The number of the first name itself, before any numbered candidate.
+constexpr int32_t kFirstNameNumber = -1;
+
 // target, a buffer of kPathCapacity bytes, holds the first name to try; on Copied it holds the name
-// of the copy made. Candidates are formed from the first name, the counter from 0 on.
+// of the copy made. Candidates are formed from the first name, the counter from 0 on. A send that
+// knows every name up to some number taken, because it took that number itself, passes the next one
+// as firstNumber and the search begins there; kFirstNameNumber begins with the first name. On
+// Copied, *takenNumber (when not null) is the number the copy took, kFirstNameNumber for the first
+// name.
 FreeNameOutcome CopyUnderFreeName(uint32_t attachment, const char* source, char* target, const LeadByteTable* leadBytes,
-                                  TryCopy tryCopy, void* context);
+                                  TryCopy tryCopy, void* context, int32_t firstNumber = kFirstNameNumber,
+                                  int32_t* takenNumber = nullptr);

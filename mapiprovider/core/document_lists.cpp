@@ -2,6 +2,7 @@
 
 #include "checked_size.h"
 #include "heap_bytes.h"
+#include "text_ends.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -24,17 +25,30 @@ bool SplitCopy(const char* text, char delimiter, const LeadByteTable* leadBytes,
     if (split == nullptr)
         return false;
     memcpy(split, text, bytes);
-    bool inEntry = false;
     for (char* at = split; *at != '\0';) {
         const size_t width = FileNameCharWidth(leadBytes, at);
-        if (width == 1 && *at == delimiter) {
+        if (width == 1 && *at == delimiter)
             *at = '\0';
-            inEntry = false;
-        } else if (!inEntry) {
-            inEntry = true;
-            ++*count;
-        }
         at += width;
+    }
+    // Blanks around an entry ("a.txt ; b.txt") are no part of its path or name: they become NULs
+    // too, so that an entry of blanks alone is empty. A path keeps a lead byte at its end, which the
+    // file system reads as a character of its own.
+    for (char* entry = split; entry < split + length;) {
+        if (*entry == '\0') {
+            ++entry;
+            continue;
+        }
+        const size_t entryLength = strlen(entry);
+        const char* kept = entry;
+        size_t keptLength = entryLength;
+        TrimBlanks(leadBytes, &kept, &keptLength, false);
+        const size_t front = static_cast<size_t>(kept - entry);
+        memset(entry, 0, front);
+        memset(entry + front + keptLength, 0, entryLength - front - keptLength);
+        if (keptLength != 0)
+            ++*count;
+        entry += entryLength;
     }
     *copy = split;
     return true;

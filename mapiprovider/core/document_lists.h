@@ -23,8 +23,9 @@ enum class DocumentsOutcome {
 };
 
 // delimiter's first byte separates the entries of both lists; paths and names may be null. The
-// lists are scanned with leadBytes, so a trail byte is never taken for the delimiter, and empty
-// entries are skipped in both. On anything but Split, *list is empty.
+// lists are scanned with leadBytes, so a trail byte is never taken for the delimiter; blanks,
+// control bytes and the ideographic space around each entry are left out, and entries left empty
+// are skipped, in both. On anything but Split, *list is empty.
 DocumentsOutcome SplitDocumentLists(const char* delimiter, const char* paths, const char* names,
                                     const LeadByteTable* leadBytes, DocumentList* list);
 void FreeDocumentList(DocumentList* list);

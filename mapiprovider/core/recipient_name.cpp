@@ -2,38 +2,36 @@
 
 #include "address_type.h"
 #include "checked_size.h"
+#include "text_ends.h"
 
 #include <string.h>
 
 namespace {
 
-// Blanks and control bytes: neither belongs in an address, and a line break would split the
-// hand-off file's header.
-bool IsBlank(char c)
+// Any number of "SMTP:" in front: a caller that adds the type to an address that has it already
+// means the address once.
+void StepOverSmtpTypes(const char** text, size_t* length)
 {
-    return static_cast<unsigned char>(c) <= 0x20;
+    while (StartsWithSmtpType(*text, *length)) {
+        *text += kSmtpAddressTypeLength;
+        *length -= kSmtpAddressTypeLength;
+    }
 }
 
-size_t CharWidthAt(const LeadByteTable* leadBytes, const char* at, const char* end)
-{
-    return end - at >= 2 ? FileNameCharWidth(leadBytes, at) : 1;
-}
-
-// a@b: one "@" with text on both sides, no blank, no angle bracket; an "SMTP:" in front is
-// stepped over. On true, *address and *length leave the prefix out.
+// a@b: one "@" with text on both sides; no blank or control byte, no angle bracket, and neither of
+// the list separators "," and ";", which would make one address read as two recipients. On true,
+// *address and *length leave the "SMTP:" types out.
 bool IsBareAddress(const char* text, size_t length, const LeadByteTable* leadBytes, const char** address,
                    size_t* addressLength)
 {
-    if (StartsWithSmtpType(text, length)) {
-        text += kSmtpAddressTypeLength;
-        length -= kSmtpAddressTypeLength;
-    }
+    StepOverSmtpTypes(&text, &length);
+    length = WithoutLoneLeadByte(leadBytes, text, length);
     const char* end = text + length;
     const char* at = nullptr;
-    for (const char* p = text; p < end; p += CharWidthAt(leadBytes, p, end)) {
-        if (CharWidthAt(leadBytes, p, end) == 2)
+    for (const char* p = text; p < end; p += CharWidthWithin(leadBytes, p, end)) {
+        if (CharWidthWithin(leadBytes, p, end) == 2)
             continue;
-        if (IsBlank(*p) || *p == '<' || *p == '>')
+        if (IsBlankOrControl(static_cast<unsigned char>(*p)) || strchr("<>,;", *p) != nullptr)
             return false;
         if (*p == '@') {
             if (at != nullptr)
@@ -48,15 +46,34 @@ bool IsBareAddress(const char* text, size_t length, const LeadByteTable* leadByt
     return true;
 }
 
-void TrimBlanks(const char** text, size_t* length)
+bool IsQuote(const LeadByteTable* leadBytes, const char* at, const char* end)
 {
-    while (*length > 0 && IsBlank(**text)) {
-        ++*text;
-        --*length;
+    return CharWidthWithin(leadBytes, at, end) == 1 && *at == '"';
+}
+
+// The display name without blanks or quotes at its ends: the quotes inside it go when it is copied.
+void TrimDisplay(const LeadByteTable* leadBytes, const char** text, size_t* length)
+{
+    for (;;) {
+        TrimBlanks(leadBytes, text, length);
+        const char* end = *text + *length;
+        // A lead byte without its trail byte is left out of the copy: at the front it would leave
+        // the blank behind it first.
+        const bool lone = *length != 0 && CharWidthWithin(leadBytes, *text, end) == 1 &&
+                          IsLeadByte(leadBytes, static_cast<unsigned char>(**text));
+        if (lone || (*length != 0 && IsQuote(leadBytes, *text, end))) {
+            ++*text;
+            --*length;
+            continue;
+        }
+        // The last character, found from the start: a quote's byte is never a trail byte, but the
+        // lead byte before it may stand alone and is then trimmed above.
+        if (*length != 0 && (*text)[*length - 1] == '"') {
+            --*length;
+            continue;
+        }
+        return;
     }
-    // A blank is below 0x40 and so never a trail byte: trimming from the end cuts no character.
-    while (*length > 0 && IsBlank((*text)[*length - 1]))
-        --*length;
 }
 
 // Display Name <a@b>: the last "<" before a closing ">" at the very end.
@@ -65,9 +82,9 @@ bool IsDisplayAndAddress(const char* text, size_t length, const LeadByteTable* l
     const char* end = text + length;
     const char* open = nullptr;
     const char* last = nullptr;
-    for (const char* p = text; p < end; p += CharWidthAt(leadBytes, p, end)) {
+    for (const char* p = text; p < end; p += CharWidthWithin(leadBytes, p, end)) {
         last = p;
-        if (CharWidthAt(leadBytes, p, end) == 1 && *p == '<')
+        if (CharWidthWithin(leadBytes, p, end) == 1 && *p == '<')
             open = p;
     }
     if (open == nullptr || last == nullptr || last + 1 != end || *last != '>' || last == open)
@@ -77,12 +94,7 @@ bool IsDisplayAndAddress(const char* text, size_t length, const LeadByteTable* l
         return false;
     const char* display = text;
     size_t displayLength = static_cast<size_t>(open - text);
-    TrimBlanks(&display, &displayLength);
-    if (displayLength >= 2 && display[0] == '"' && display[displayLength - 1] == '"') {
-        ++display;
-        displayLength -= 2;
-        TrimBlanks(&display, &displayLength);
-    }
+    TrimDisplay(leadBytes, &display, &displayLength);
     parsed->form = NameForm::DisplayAndAddress;
     parsed->name = displayLength != 0 ? display : parsed->address;
     parsed->nameLength = displayLength != 0 ? displayLength : parsed->addressLength;
@@ -97,16 +109,33 @@ char* CopyText(char* to, const char* text, size_t length)
     return to + length + 1;
 }
 
+// A display name's characters but its quotes and its lone lead bytes: a lead byte whose quote is
+// left out would otherwise take the next character's byte for its trail byte.
+char* CopyDisplay(char* to, const char* text, size_t length, const LeadByteTable* leadBytes)
+{
+    const char* end = text + length;
+    for (const char* at = text; at < end;) {
+        const size_t width = CharWidthWithin(leadBytes, at, end);
+        const bool lone = width == 1 && IsLeadByte(leadBytes, static_cast<unsigned char>(*at));
+        if (!lone && !(width == 1 && *at == '"')) {
+            memcpy(to, at, width);
+            to += width;
+        }
+        at += width;
+    }
+    *to = '\0';
+    return to + 1;
+}
+
 } // namespace
 
 bool ParseRecipientName(const char* text, const LeadByteTable* leadBytes, ParsedName* parsed)
 {
-    const size_t length = strlen(text);
-    if (length == 0)
-        return false;
     const char* trimmed = text;
-    size_t trimmedLength = length;
-    TrimBlanks(&trimmed, &trimmedLength);
+    size_t trimmedLength = strlen(text);
+    TrimBlanks(leadBytes, &trimmed, &trimmedLength);
+    if (trimmedLength == 0)
+        return false;
     if (IsBareAddress(trimmed, trimmedLength, leadBytes, &parsed->address, &parsed->addressLength)) {
         parsed->form = NameForm::Address;
         parsed->name = parsed->address;
@@ -116,10 +145,10 @@ bool ParseRecipientName(const char* text, const LeadByteTable* leadBytes, Parsed
     if (IsDisplayAndAddress(trimmed, trimmedLength, leadBytes, parsed))
         return true;
     parsed->form = NameForm::Other;
-    parsed->name = text;
-    parsed->nameLength = length;
-    parsed->address = text;
-    parsed->addressLength = length;
+    parsed->name = trimmed;
+    parsed->nameLength = trimmedLength;
+    parsed->address = trimmed;
+    parsed->addressLength = trimmedLength;
     return true;
 }
 
@@ -134,7 +163,7 @@ bool RecipientBlockBytes(const ParsedName* parsed, size_t* bytes)
     return true;
 }
 
-MapiRecipDesc* FillRecipientBlock(void* block, const ParsedName* parsed)
+MapiRecipDesc* FillRecipientBlock(void* block, const ParsedName* parsed, const LeadByteTable* leadBytes)
 {
     MapiRecipDesc* recip = static_cast<MapiRecipDesc*>(block);
     char* texts = static_cast<char*>(block) + sizeof(MapiRecipDesc);
@@ -143,7 +172,9 @@ MapiRecipDesc* FillRecipientBlock(void* block, const ParsedName* parsed)
     recip->ulEIDSize = 0;
     recip->lpEntryID = nullptr;
     recip->lpszName = texts;
-    texts = CopyText(texts, parsed->name, parsed->nameLength);
+    const bool display = parsed->form == NameForm::DisplayAndAddress && parsed->name != parsed->address;
+    texts = display ? CopyDisplay(texts, parsed->name, parsed->nameLength, leadBytes)
+                    : CopyText(texts, parsed->name, parsed->nameLength);
     recip->lpszAddress = texts;
     if (parsed->form != NameForm::Other) {
         memcpy(texts, kSmtpAddressType, kSmtpAddressTypeLength);

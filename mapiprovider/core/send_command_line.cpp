@@ -31,6 +31,23 @@ size_t TextUnits(const char* text, const LeadByteTable* leadBytes)
 
 } // namespace
 
+bool SendCommandLineCanFit(const char* installFolder, const char* handOffPath, const char* stagingFolder,
+                           uint32_t fileCount, const LeadByteTable* leadBytes)
+{
+    // The platform's units, as BuildSendCommandLine counts them; the NUL is one.
+    size_t units = 1;
+    size_t perAttachment = 0;
+    size_t attachments = 0;
+    const bool counted =
+        GrowSize(&units, TextUnits(installFolder, leadBytes)) && GrowSize(&units, kExecutableSuffixLength) &&
+        (handOffPath != nullptr
+             ? GrowSize(&units, 1 + kFileOptionLength + 2) && GrowSize(&units, TextUnits(handOffPath, leadBytes))
+             : GrowSize(&units, 1 + kSendOptionLength)) &&
+        AddSizes(1 + kAttachOptionLength + 2 + 2, TextUnits(stagingFolder, leadBytes), &perAttachment) &&
+        MultiplySizes(perAttachment, fileCount, &attachments) && GrowSize(&units, attachments);
+    return counted && units <= kCommandLineLimit;
+}
+
 SendLineOutcome BuildSendCommandLine(const char* installFolder, const char* handOffPath, char* const* stagedPaths,
                                      uint32_t stagedCount, char** commandLine, const LeadByteTable* leadBytes)
 {

@@ -29,6 +29,12 @@ enum class SendLineOutcome {
     NoMemory,
 };
 
+// Whether a line for fileCount attachments could fit at all: with each staged path as short as a
+// copy's path can be (stagingFolder, "\" and one character), so that a send that can never fit is
+// refused before anything is copied. False only where BuildSendCommandLine would surely say TooLong.
+bool SendCommandLineCanFit(const char* installFolder, const char* handOffPath, const char* stagingFolder,
+                           uint32_t fileCount, const LeadByteTable* leadBytes = nullptr);
+
 // *commandLine in a block from AllocBytes on Built, else null. handOffPath may be null; stagedPaths holds
 // stagedCount paths. leadBytes, the code page's, tells the line's characters; without it every byte
 // is one.

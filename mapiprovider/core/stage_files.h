@@ -24,7 +24,8 @@ struct StagingOps {
 // MAPI_E_ATTACHMENT_NOT_FOUND (null lpszPathName, unreadable source, null lpFiles),
 // MAPI_E_ATTACHMENT_WRITE_FAILURE or MAPI_E_INSUFFICIENT_MEMORY, with *failedIndex naming the
 // attachment, every copy of this call removed and *stagedPaths null. superscripts as for
-// ReduceToSafeFileName.
+// ReduceToSafeFileName. An attachment whose first name an earlier one of this call had begins its
+// search after the number that one took: the names are those the search from the first name gives.
 uint32_t StageFiles(const MapiMessage* message, const char* stagingFolder, const LeadByteTable* leadBytes,
                     const StagingOps* ops, char*** stagedPaths, uint32_t* failedIndex,
                     const SuperscriptSpellings* superscripts = nullptr);

@@ -32,14 +32,16 @@ CopyAttempt TryCopyIntoFake(void* context, uint32_t attachment, const char*, con
     return CopyAttempt::Copied;
 }
 
-FreeNameOutcome Stage(FakeFolder* folder, const std::string& first, std::string* copyPath)
+FreeNameOutcome Stage(FakeFolder* folder, const std::string& first, std::string* copyPath,
+                      int32_t firstNumber = kFirstNameNumber, int32_t* takenNumber = nullptr)
 {
     LeadByteTable lead;
     FillSingleByteLeadBytes(&lead);
     char target[kPathCapacity];
     EXPECT_LT(first.size(), sizeof target);
     strcpy(target, first.c_str());
-    FreeNameOutcome outcome = CopyUnderFreeName(kAttachment, "C:\\src\\r.doc", target, &lead, TryCopyIntoFake, folder);
+    FreeNameOutcome outcome = CopyUnderFreeName(kAttachment, "C:\\src\\r.doc", target, &lead, TryCopyIntoFake, folder,
+                                                firstNumber, takenNumber);
     *copyPath = target;
     return outcome;
 }
@@ -97,6 +99,44 @@ TEST(CopyUnderFreeName, TriesTheFirstNameThenCountsFromZero)
         EXPECT_EQ(copyPath, dir + c.copyName);
         EXPECT_EQ(folder.tried.size(), c.tries) << c.copyName;
     }
+}
+
+// A send that took report(4).doc itself knows the names up to it are taken: its next copy of the same
+// name begins at report(5).doc, and finds the same name the full search would, one try after it.
+TEST(CopyUnderFreeName, BeginsAtTheNumberItIsGivenAndSaysWhichItTook)
+{
+    const std::string dir = "C:\\TEMP\\\\ostrimotemp\\";
+    const struct {
+        int32_t firstNumber;
+        std::vector<std::string> taken;
+        std::string copyName;
+        int32_t number;
+        size_t tries;
+    } cases[] = {
+        {kFirstNameNumber, {}, "report.doc", kFirstNameNumber, 1},
+        {kFirstNameNumber, {"report.doc"}, "report(0).doc", 0, 2},
+        {0, {}, "report(0).doc", 0, 1}, // the first name is not tried again
+        {5, {}, "report(5).doc", 5, 1},
+        {5, {"report(5).doc", "report(6).doc"}, "report(7).doc", 7, 3},
+    };
+    for (const auto& c : cases) {
+        FakeFolder folder;
+        for (const std::string& t : c.taken)
+            folder.taken.insert(dir + t);
+        std::string copyPath;
+        int32_t number = 1234;
+        EXPECT_EQ(Stage(&folder, dir + "report.doc", &copyPath, c.firstNumber, &number), FreeNameOutcome::Copied) << c.copyName;
+        EXPECT_EQ(copyPath, dir + c.copyName);
+        EXPECT_EQ(number, c.number) << c.copyName;
+        EXPECT_EQ(folder.tried.size(), c.tries) << c.copyName;
+    }
+    FakeFolder full;
+    std::string copyPath;
+    int32_t number = 1234;
+    EXPECT_EQ(Stage(&full, dir + "report.doc", &copyPath, INT32_MAX, &number), FreeNameOutcome::Copied);
+    EXPECT_EQ(number, INT32_MAX);
+    full.taken.insert(dir + "report(2147483647).doc");
+    EXPECT_EQ(Stage(&full, dir + "report.doc", &copyPath, INT32_MAX, &number), FreeNameOutcome::NoFreeName);
 }
 
 TEST(CopyUnderFreeName, CandidatesComeFromTheFirstNameNeverFromTheLastOne)

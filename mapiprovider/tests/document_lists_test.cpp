@@ -43,6 +43,14 @@ TEST(SplitDocumentLists, PairsTheIthNameWithTheIthPath)
         // Empty entries are skipped in both lists, before the pairing.
         {";", ";;C:\\a;;C:\\b;", ";A;;;B", false, {"C:\\a|A", "C:\\b|B"}},
         {";", "C:\\a;C:\\b", ";;;", false, {"C:\\a|-", "C:\\b|-"}},
+        // Blanks and control bytes around an entry are no part of it; an entry of them alone is empty.
+        {";", "C:\\src\\a.txt ; C:\\src\\b.txt", " A.txt ;\tB.txt\r\n", false,
+         {"C:\\src\\a.txt|A.txt", "C:\\src\\b.txt|B.txt"}},
+        {";", "C:\\a; ;C:\\b", "A;  \t;B", false, {"C:\\a|A", "C:\\b|B"}},
+        {";", "  C:\\my docs\\a b.txt  ", "  a b.txt", false, {"C:\\my docs\\a b.txt|a b.txt"}},
+        // Under code page 932 the ideographic space trims too; a path keeps a lead byte at its end.
+        {";", "\x81\x40" "C:\\a" "\x81\x40" ";C:\\b", "\x81\x40" "A", true, {"C:\\a|A", "C:\\b|-"}},
+        {";", "C:\\\x83 ;C:\\b", nullptr, true, {"C:\\\x83|-", "C:\\b|-"}},
         // Only the first byte of the delimiter counts, and any byte may be one.
         {",;", "C:\\a,C:\\b;c", nullptr, false, {"C:\\a|-", "C:\\b;c|-"}},
         {"|", "C:\\a|C:\\b", "x|y", false, {"C:\\a|x", "C:\\b|y"}},

@@ -1,5 +1,7 @@
 #include "hand_off_format.h"
 
+#include "code_page_932.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,12 +33,15 @@ std::string Joined(const std::vector<std::string>& pieces)
     return all;
 }
 
+const LeadByteTable kSingleByte = LeadBytesOf(false);
+
+// A typed address that is no SMTP address: a name without "," wins over it, unread.
 MapiRecipDesc Recip(uint32_t recipClass, const char* name)
 {
     MapiRecipDesc r = {};
     r.ulRecipClass = recipClass;
     r.lpszName = const_cast<char*>(name);
-    r.lpszAddress = const_cast<char*>("never@read");
+    r.lpszAddress = const_cast<char*>("X400:never");
     return r;
 }
 
@@ -62,7 +67,7 @@ TEST(HandOffFormat, WorkedExampleIsTheSixtyNineBytesPieceByPiece)
 {
     WorkedExample example;
     Collected c;
-    ASSERT_TRUE(EmitHandOffPieces(&example.message, Collect, &c));
+    ASSERT_TRUE(EmitHandOffPieces(&example.message, &kSingleByte, Collect, &c));
     const std::string expected = "From: Ann\nTo: Bea,Eve\nCc: Carl\nBcc: Dan\nSubject: Status\n\nHi all\r\nbye.";
     EXPECT_EQ(expected.size(), 69u);
     EXPECT_EQ(Joined(c.pieces), expected);
@@ -117,13 +122,13 @@ TEST(HandOffFormat, EdgeCasesGiveExactBytes)
         {"only class-0 recipients: an empty file", kNull, false, {{MAPI_ORIG, "Ann"}, {7, "X"}}, kNull, kNull, ""},
         {"classes 2,1,3,1: lines To, Cc, Bcc, names in array order", kNull, false,
          {{MAPI_CC, "c"}, {MAPI_TO, "t1"}, {MAPI_BCC, "b"}, {MAPI_TO, "t2"}}, kNull, kNull, "To: t1,t2\nCc: c\nBcc: b\n"},
-        // Without a name the record's address stands in (every record here has the address never@read).
-        {"an originator named with the empty text", "", true, {}, kNull, kNull, "From: never@read\n"},
-        {"a null originator name", kNull, true, {}, kNull, kNull, "From: never@read\n"},
+        // Without a name the record's address stands in (every record here has the address X400:never).
+        {"an originator named with the empty text", "", true, {}, kNull, kNull, "From: X400:never\n"},
+        {"a null originator name", kNull, true, {}, kNull, kNull, "From: X400:never\n"},
         {"empty names keep their label and commas", kNull, false, {{MAPI_TO, ""}, {MAPI_TO, "x"}, {MAPI_TO, ""}},
-         kNull, kNull, "To: never@read,x,never@read\n"},
+         kNull, kNull, "To: X400:never,x,X400:never\n"},
         {"a null recipient name", kNull, false, {{MAPI_CC, kNull}, {MAPI_CC, "y"}}, kNull, kNull,
-         "Cc: never@read,y\n"},
+         "Cc: X400:never,y\n"},
         {"the body is copied unchanged, CR and LF included", kNull, false, {{MAPI_TO, "a"}}, "s", "\rx\r\ny\n\n",
          "To: a\nSubject: s\n\n\rx\r\ny\n\n"},
         {"without a body the last byte is the header's line feed", kNull, false, {{MAPI_BCC, "z"}}, "S", kNull,
@@ -141,7 +146,7 @@ TEST(HandOffFormat, EdgeCasesGiveExactBytes)
         m.lpszSubject = const_cast<char*>(c.subject);
         m.lpszNoteText = const_cast<char*>(c.body);
         Collected collected;
-        ASSERT_TRUE(EmitHandOffPieces(&m, Collect, &collected)) << c.what;
+        ASSERT_TRUE(EmitHandOffPieces(&m, &kSingleByte, Collect, &collected)) << c.what;
         EXPECT_EQ(Joined(collected.pieces), c.bytes) << c.what;
         EXPECT_TRUE(HandOffFileNeeded(&m)) << c.what;
     }
@@ -150,7 +155,8 @@ TEST(HandOffFormat, EdgeCasesGiveExactBytes)
 
 // The header lines of a message whose originator, first recipient and third recipient (of the
 // given class) all bear this name and address; the second is plain "b".
-std::string HeadersOf(const char* name, const char* address, uint32_t thirdClass)
+std::string HeadersOf(const char* name, const char* address, uint32_t thirdClass,
+                      const LeadByteTable* leads = &kSingleByte)
 {
     MapiRecipDesc originator = Recip(MAPI_ORIG, name);
     originator.lpszAddress = const_cast<char*>(address);
@@ -162,7 +168,7 @@ std::string HeadersOf(const char* name, const char* address, uint32_t thirdClass
     m.nRecipCount = 3;
     m.lpRecips = recips;
     Collected collected;
-    if (!EmitHandOffPieces(&m, Collect, &collected))
+    if (!EmitHandOffPieces(&m, leads, Collect, &collected))
         return "(refused)";
     return Joined(collected.pieces);
 }
@@ -189,8 +195,8 @@ TEST(HandOffFormat, ARecordWithoutANameIsWrittenByItsAddress)
         {kNull, "", ""},
         {kNull, kNull, ""}, // neither: the empty entry too
         {"", kNull, ""},
-        {"Ann", "SMTP:other@example.com", "Ann"}, // a name wins; the address is not read
-        {" ", "ann@example.com", " "},
+        {"Ann", "X400:c=de", "Ann"}, // a name wins over an address of another type
+        {" ", "ann@example.com", "ann@example.com"}, // blanks are no name
     };
     for (const auto& c : cases) {
         const std::string w = c.written;
@@ -225,16 +231,18 @@ TEST(HandOffFormat, HeaderFieldsHoldNoLineBreaks)
         m.lpszSubject = const_cast<char*>(in.c_str());
         m.lpszNoteText = const_cast<char*>(body.c_str());
         Collected collected;
-        ASSERT_TRUE(EmitHandOffPieces(&m, Collect, &collected));
+        ASSERT_TRUE(EmitHandOffPieces(&m, &kSingleByte, Collect, &collected));
         EXPECT_EQ(Joined(collected.pieces), "From: " + out + "\nTo: " + out + "\nCc: " + edgeOut + "\nBcc: eve@x.com" +
                                                 b.blanks + "To: spy," + out + "\nSubject: " + out + "\n\n" + body)
             << testing::PrintToString(b.breaks);
     }
 }
 
-// "," separates the names of a line: a name holding one is written by its address (without
-// "SMTP:"), when that address is not empty and holds no ",".
-TEST(HandOffFormat, ANameHoldingTheSeparatorIsWrittenByItsAddress)
+// A record that carries a name and an SMTP address apart, as MAPIResolveName answers, reaches
+// Corvenu with both: Name <address>. A name with a character that would end the entry or be read as
+// part of an address stands between quotation marks. Any other record is written by one text, and a
+// name holding the list's "," then gives way to an address without ",".
+TEST(HandOffFormat, ANameWithAnSmtpAddressIsWrittenNameAndAddress)
 {
     const char* const kNull = nullptr;
     const struct {
@@ -242,14 +250,46 @@ TEST(HandOffFormat, ANameHoldingTheSeparatorIsWrittenByItsAddress)
         const char* address;
         const char* written;
     } cases[] = {
-        {"Smith, John", "SMTP:john@x.com", "john@x.com"},
-        {"Smith, John", "john@x.com", "john@x.com"},
-        {",", "x@y", "x@y"},
+        {"Bea", "SMTP:bea@example.com", "Bea <bea@example.com>"},
+        {"Bea", "smtp:bea@example.com", "Bea <bea@example.com>"},
+        {"Bea", "bea@example.com", "Bea <bea@example.com>"},
+        {"Bea Lind", "SMTP:x", "Bea Lind <x>"}, // the type says SMTP, "@" or not
+        {"  Bea  ", "bea@example.com", "Bea <bea@example.com>"},
+        // The name only repeats the address: the record as MAPIResolveName answers an address.
+        {"bea@example.com", "SMTP:bea@example.com", "bea@example.com"},
+        {"SMTP:bea@example.com", "SMTP:bea@example.com", "SMTP:bea@example.com"},
+        {"Bea", "Bea", "Bea"}, // a name resolved as "anything else": no address of its own
+        // Quoted, with " and \ escaped.
+        {"Smith, John", "SMTP:john@x.com", "\"Smith, John\" <john@x.com>"},
+        {"Smith, John", "john@x.com", "\"Smith, John\" <john@x.com>"},
+        {",", "x@y", "\",\" <x@y>"},
+        {"a;b", "x@y", "\"a;b\" <x@y>"},
+        {"a <b>", "x@y", "\"a <b>\" <x@y>"},
+        {"Re: Bea", "x@y", "\"Re: Bea\" <x@y>"},
+        {"bea@home", "SMTP:bea@work", "\"bea@home\" <bea@work>"},
+        {"say \"hi\"", "x@y", "\"say \\\"hi\\\"\" <x@y>"},
+        {"back\\slash", "x@y", "\"back\\\\slash\" <x@y>"},
+        // On one line, whatever the name holds.
+        {"Smith,\nJohn", "john@x.com", "\"Smith, John\" <john@x.com>"},
+        {"Bea\r\nBcc: spy@evil.com", "SMTP:bea@x.com", "\"Bea  Bcc: spy@evil.com\" <bea@x.com>"},
+        {"Bea\n", "bea@x.com", "Bea <bea@x.com>"},
+        // No SMTP address Corvenu could take between brackets: one text, as before.
+        {"Bea", "X400:c=de;a=b@c", "Bea"},
+        {"Bea", "SMTP:", "Bea"},
+        {"Bea", "", "Bea"},
+        {"Bea", kNull, "Bea"},
+        {"Bea", "SMTP:SMTP:bea@x.com", "Bea"},
+        {"Bea", "SMTP:a,b@x.com", "Bea"},
+        {"Bea", "a;b@x.com", "Bea"},
+        {"Bea", "a b@x.com", "Bea"},
+        {"Bea", "a>b@x.com", "Bea"},
+        {"Bea", "\"a\"@x.com", "Bea"},
+        {"Bea", "bea@x.com\r\nBcc: spy@evil.com", "Bea"},
         {"Smith, John", kNull, "Smith, John"},
         {"Smith, John", "", "Smith, John"},
-        {"Smith, John", "SMTP:", "Smith, John"}, // nothing left of it
+        {"Smith, John", "SMTP:", "Smith, John"},
         {"Smith, John", "SMTP:a,b@x.com", "Smith, John"},
-        {"Smith John", "SMTP:john@x.com", "Smith John"},
+        {"Smith, John", "X400:c=de", "X400:c=de"},
         {"Smith, John\n", "SMTP:john@x.com\r", "john@x.com "},
     };
     for (const auto& c : cases) {
@@ -259,13 +299,55 @@ TEST(HandOffFormat, ANameHoldingTheSeparatorIsWrittenByItsAddress)
     }
 }
 
+// Under a double-byte code page a lead byte at the end of an entry or of the subject would take the
+// "," or the line feed after it for its trail byte, and join two entries or two lines: it is left
+// out. The characters decide what needs quoting and escaping, never a trail byte of the same value.
+TEST(HandOffFormat, NoEntryOrFieldEndsInALoneLeadByte)
+{
+    const LeadByteTable cp932 = LeadBytesOf(true);
+    const char* const kNull = nullptr;
+    const struct {
+        const char* name;
+        const char* address;
+        bool cp932;
+        const char* written;
+    } cases[] = {
+        {"Name \x81", "a@b", true, "Name <a@b>"},
+        {"Name\x81", kNull, true, "Name"},
+        {kNull, "SMTP:a@b\x81", true, "a@b"},
+        {"Bea", "SMTP:a@b\x81", true, "Bea <a@b>"},
+        {"\x93\xFA\x81", "X400:c", true, "\x93\xFA"},
+        {"\x81\x81", kNull, true, "\x81\x81"}, // a lead byte and its trail byte
+        {"Name \x81", "a@b", false, "Name \x81 <a@b>"}, // no lead bytes in a single-byte page
+        {"\x81\x40" "Bea" "\x81\x40", "a@b", true, "Bea <a@b>"}, // the ideographic space trims as a blank
+        // 0x95 0x5C is one character whose trail byte is a backslash: no quotes, no escape.
+        {"\x95\x5C", "a@b", true, "\x95\x5C <a@b>"},
+        {"\x95\x5C", "a@b", false, "\"\x95\\\x5C\" <a@b>"},
+        {"A\x82\x40", "a@b", true, "A\x82\x40 <a@b>"}, // "@" here is a trail byte, no special
+        // A lone lead byte inside quotes would swallow the escape or the closing quote.
+        {"A\x81\"B", "a@b", true, "\"A\\\"B\" <a@b>"},
+        {"A,\x81", "a@b", true, "\"A,\" <a@b>"},
+    };
+    for (const auto& c : cases) {
+        const std::string w = c.written;
+        EXPECT_EQ(HeadersOf(c.name, c.address, MAPI_BCC, c.cp932 ? &cp932 : &kSingleByte),
+                  "From: " + w + "\nTo: " + w + ",b\nBcc: " + w + "\n")
+            << testing::PrintToString(c.name ? c.name : "(null)") << " / " << (c.address ? c.address : "(null)");
+    }
+    MapiMessage m = {};
+    m.lpszSubject = const_cast<char*>("S\x93\xFA\x81");
+    Collected collected;
+    ASSERT_TRUE(EmitHandOffPieces(&m, &cp932, Collect, &collected));
+    EXPECT_EQ(Joined(collected.pieces), "Subject: S\x93\xFA\n");
+}
+
 TEST(HandOffFormat, StopsAtTheFirstRefusedPiece)
 {
     WorkedExample example;
     for (size_t accepted = 0; accepted < 19; ++accepted) {
         Collected c;
         c.acceptPieces = accepted;
-        EXPECT_FALSE(EmitHandOffPieces(&example.message, Collect, &c)) << accepted;
+        EXPECT_FALSE(EmitHandOffPieces(&example.message, &kSingleByte, Collect, &c)) << accepted;
         EXPECT_EQ(c.calls, accepted + 1) << "a refused piece must be the last one offered";
     }
 }

@@ -120,11 +120,11 @@ void ByAddress(Attack* a)
     a->adjust = [](OwnedMessage* b) {
         b->originator.lpszAddress = const_cast<char*>("SMTP:ann@example.com");
         b->recips[0].lpszAddress = const_cast<char*>("smtp:eve@example.com");
-        b->recips[1].lpszAddress = const_cast<char*>("SMTP:not-read@example.com");
+        b->recips[1].lpszAddress = const_cast<char*>("SMTP:bea@example.com"); // beside its name
         b->recips[2].lpszAddress = const_cast<char*>("carl@example.com");
         b->recips[3].lpszAddress = nullptr;
     };
-    a->handOff = "From: ann@example.com\nTo: eve@example.com,Bea\nCc: carl@example.com\nBcc: \n";
+    a->handOff = "From: ann@example.com\nTo: eve@example.com,Bea <bea@example.com>\nCc: carl@example.com\nBcc: \n";
 }
 
 // CR and LF in a header field would start a line of its own: a hidden Bcc, or the body begun early.
@@ -140,7 +140,8 @@ void ForgedLines(Attack* a)
                  "Subject: Hi Bcc: spy@evil.com\n\none\r\ntwo\n";
 }
 
-// A name holding the list's separator would reach Corvenu as two recipients: its address stands in.
+// A name holding the list's separator would reach Corvenu as two recipients: beside an SMTP address
+// it stands between quotation marks, and else its address stands in where it has one without ",".
 void SeparatorInNames(Attack* a)
 {
     a->fields.hasOriginator = true;
@@ -152,7 +153,7 @@ void SeparatorInNames(Attack* a)
         b->recips[1].lpszAddress = nullptr;
         b->recips[2].lpszAddress = const_cast<char*>("SMTP:a,b@x.com");
     };
-    a->handOff = "From: ann@x.com\nTo: john@x.com\nCc: Doe, Jane\nBcc: Roe, Rick,Plain\n";
+    a->handOff = "From: \"Ann, A\" <ann@x.com>\nTo: \"Smith, John\" <john@x.com>\nCc: Doe, Jane\nBcc: Roe, Rick,Plain\n";
 }
 
 void Attach(Attack* a, const std::string& fileName, const std::string& stagedName)
@@ -356,6 +357,34 @@ TEST(Attacks, CommandLineLimitIsExact)
             EXPECT_TRUE(runs.empty());
             EXPECT_TRUE(ListDir(a.room.staging).empty());
         }
+    }
+}
+
+// A send whose line cannot fit even if every copy had the shortest name is refused before a file is
+// opened or a copy made: 2,000 entries of one name once took minutes of copying and numbering under
+// Wine to end in the same refusal. Missing sources change nothing, since none is looked at.
+TEST(Attacks, ASendThatCanNeverFitIsRefusedBeforeAnyCopy)
+{
+    Attack a;
+    a.room = PrepareMailRoom("attacks\\neverfits");
+    const std::string source = MakeSource(a.room, "a.txt", "a");
+    for (const std::string& path : {source, a.room.sources + "\\missing.txt"}) {
+        SCOPED_TRACE(path);
+        MessageFields fields;
+        fields.subject = "many";
+        fields.files.assign(2000, {path, "a.txt"});
+        OwnedMessage outgoing;
+        BuildMessage(fields, &outgoing);
+        TakeBoxes();
+        TakeDebugLines();
+        EXPECT_EQ(OstrimoSendMail()(0, 0, &outgoing.message, 0, 0), kTooManyFiles);
+        std::vector<BoxSeen> boxes = TakeBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "ostrimo Attachments Too Many");
+        ExpectDiagnostic("ostrimo: BuildSendCommandLine: error 206", "2,000 attachments");
+        EXPECT_EQ(GetFileAttributesA(a.room.staging.c_str()), INVALID_FILE_ATTRIBUTES) << "the staging folder was made";
+        EXPECT_TRUE(TakeCorvenuRuns(a.room.corvenu).empty());
+        EXPECT_TRUE(NamesStartingWith(a.room.temp, "vtr").empty()) << "the hand-off file stayed";
     }
 }
 

@@ -106,6 +106,37 @@ TEST(SendCommandLine, RefusesALineLongerThanTheProcessLimit)
     EXPECT_EQ(LiveAllocations(), 0u);
 }
 
+// The early refusal: a send whose line cannot fit even with the shortest staged paths is refused
+// before any copy is made, and never one whose line might fit.
+TEST(SendCommandLine, CanFitCountsTheShortestStagedPaths)
+{
+    const std::string folder = "C:\\T\\\\ostrimotemp";
+    // "C:\\M\\corvenu.exe /send:" is 23 bytes; each attachment adds " /attach:" and a quoted path of
+    // the folder, a backslash and one character.
+    const uint32_t most = static_cast<uint32_t>((32766 - 23) / (1 + 8 + 2 + folder.size() + 2));
+    const LeadByteTable single = LeadBytesOf(false), cp932 = LeadBytesOf(true);
+    EXPECT_TRUE(SendCommandLineCanFit("C:\\M", nullptr, folder.c_str(), most, &single));
+    EXPECT_FALSE(SendCommandLineCanFit("C:\\M", nullptr, folder.c_str(), most + 1, &single));
+    EXPECT_TRUE(SendCommandLineCanFit("C:\\M", nullptr, folder.c_str(), 0, &single));
+    EXPECT_FALSE(SendCommandLineCanFit("C:\\M", nullptr, folder.c_str(), UINT32_MAX, &single));
+    // The hand-off piece counts too, and a double-byte folder by its characters.
+    EXPECT_FALSE(SendCommandLineCanFit("C:\\M", "C:\\T\\vtr1.tmp", folder.c_str(), most, &single));
+    const std::string wide = "C:\\\x93\xFA\\\\ostrimotemp"; // as many characters as folder, a byte more
+    EXPECT_TRUE(SendCommandLineCanFit("C:\\M", nullptr, wide.c_str(), most, &cp932));
+    EXPECT_FALSE(SendCommandLineCanFit("C:\\M", nullptr, wide.c_str(), most, &single));
+    // Exactly those shortest paths, built: the bound is the real line's.
+    std::vector<std::string> paths(most, folder + "\\a");
+    std::vector<char*> staged;
+    for (std::string& p : paths)
+        staged.push_back(&p[0]);
+    char* line = nullptr;
+    EXPECT_EQ(BuildSendCommandLine("C:\\M", nullptr, staged.data(), most, &line), SendLineOutcome::Built);
+    FreeBytes(line);
+    std::string one = folder + "\\a";
+    staged.push_back(&one[0]);
+    EXPECT_EQ(BuildSendCommandLine("C:\\M", nullptr, staged.data(), most + 1, &line), SendLineOutcome::TooLong);
+}
+
 // Under a double-byte code page the platform's count is of characters: a line of far more bytes than
 // the limit is built while its characters and the NUL fit, and refused one character later.
 TEST(SendCommandLine, CountsADoubleByteLineInCharacters)

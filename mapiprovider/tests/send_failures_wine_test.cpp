@@ -296,6 +296,25 @@ TEST(SendFailures, CopiesAlreadyMadeByTheCallAreRemovedOnlyThose)
     EXPECT_EQ(ReadWholeFile(s.room.staging + "\\m.doc"), "another send");
 }
 
+// A caller's path that holds CR and LF cannot make its diagnostic line read as two: the line stays
+// one, with "?" for each control byte, and its forged part never stands as a line of its own.
+TEST(SendFailures, APathHoldingALineBreakLeavesOneDiagnosticLine)
+{
+    Scene s = FullScene("fail\\forged");
+    const std::string forged = s.room.sources + "\\gone.txt\r\nostrimo: CopyFileA C:\\x: error 5\n";
+    s.fields.files = {{forged, "gone.txt"}};
+    TakeBoxes();
+    TakeDebugLines();
+    EXPECT_EQ(SendBuilt(s.fields), static_cast<ULONG>(MAPI_E_ATTACHMENT_NOT_FOUND));
+    const std::vector<std::string> lines = TakeDebugLines();
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    const std::string shown = s.room.sources + "\\gone.txt??ostrimo: CopyFileA C:\\x: error 5?";
+    EXPECT_EQ(lines[0].rfind("ostrimo: CreateFileA " + shown + ": error ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find_first_of("\r\n"), std::string::npos) << testing::PrintToString(lines[0]);
+    EXPECT_EQ(TakeBoxes().size(), 1u);
+    EXPECT_TRUE(TakeCorvenuRuns(s.room.corvenu).empty());
+}
+
 TEST(SendFailures, ANullFileArrayWithACountIsNotFound)
 {
     Scene s = FullScene("fail\\nofiles");
@@ -359,8 +378,9 @@ TEST(SendFailures, NoFreeNameWhenNoNumberedCandidateFits)
 
 TEST(SendFailures, EveryAllocationThatFailsGivesInsufficientMemoryAndLeavesNothing)
 {
-    // The folder text, the program path, the hand-off path, the array, two staged paths, the line.
-    for (LONG failFrom = 2; failFrom <= 7; ++failFrom) {
+    // The folder text, the program path, the hand-off path, the array, the staging's record of first
+    // names and of their numbers, two staged paths, the line.
+    for (LONG failFrom = 2; failFrom <= 9; ++failFrom) {
         Scene s = FullScene("fail\\memory");
         s.fields.files.push_back({MakeSource(s.room, "second.txt", "second"), "second.txt"});
         ULONG result;

@@ -11,7 +11,15 @@ const char kNullText[] = "\x01";
 
 namespace {
 
-const char kUnreadAddress[] = "SMTP:never@read.example";
+// A record without a name is written by its address; one with a name gets an address of another
+// type than SMTP, which is never written beside a name, so that the names alone show.
+const char kNamelessAddress[] = "SMTP:never@read.example";
+const char kTypedAddress[] = "X400:c=never";
+
+const char* AddressFor(const char* name)
+{
+    return name == nullptr || name[0] == '\0' ? kNamelessAddress : kTypedAddress;
+}
 
 const char* FileText(const std::string& text)
 {
@@ -29,9 +37,9 @@ struct LazyLock {
 void BuildMessage(const MessageFields& fields, OwnedMessage* message)
 {
     if (fields.hasOriginator)
-        message->SetOriginator(fields.originatorName, kUnreadAddress);
+        message->SetOriginator(fields.originatorName, AddressFor(fields.originatorName));
     for (const auto& r : fields.recips)
-        message->AddRecip(r.first, r.second, kUnreadAddress);
+        message->AddRecip(r.first, r.second, AddressFor(r.second));
     for (const auto& f : fields.files)
         message->AddFile(FileText(f.first), FileText(f.second));
     message->message.lpszSubject = message->TextOrNull(fields.subject);

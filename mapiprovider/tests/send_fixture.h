@@ -20,8 +20,9 @@ struct MessageFields {
     std::vector<std::pair<std::string, std::string>> files; // path name, file name ("\x01" for null)
 };
 
-// Lays the fields out in built, a fresh message; every originator and recipient gets an address,
-// which a send may read only where the name is null or empty.
+// Lays the fields out in built, a fresh message; every originator and recipient gets an address:
+// an SMTP one where the name is null or empty, which stands in for the name, and else one of another
+// type, which the hand-off file never writes.
 void BuildMessage(const MessageFields& fields, OwnedMessage* message);
 
 // bin\ostrimo.dll registered as Vantrel's setup registers it, and chosen as the default mail

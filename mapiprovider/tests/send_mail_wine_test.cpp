@@ -183,14 +183,14 @@ TEST(SendMail, HandOffFileEdgeCases)
         {"only class-0 recipients: an empty file", false, kNull, {{MAPI_ORIG, "Ann"}}, kNull, kNull, true, ""},
         {"classes 2,1,3,1", false, kNull, {{MAPI_CC, "C"}, {MAPI_TO, "T1"}, {MAPI_BCC, "B"}, {MAPI_TO, "T2"}}, kNull,
          kNull, true, "To: T1,T2\nCc: C\nBcc: B\n"},
-        // Without a name the address stands in, without its "SMTP:" (every record here has one).
+        // Without a name the address stands in, without its "SMTP:" (every such record here has one).
         {"an originator named with the empty text", true, "", {}, kNull, kNull, true, "From: never@read.example\n"},
         {"null names give way to the address", true, kNull, {{MAPI_TO, kNull}, {MAPI_TO, "x"}}, kNull, kNull, true,
          "From: never@read.example\nTo: never@read.example,x\n"},
         {"the subject and the body are written unchanged", false, kNull, {{MAPI_TO, "a;b"}}, "\xE9t\xE9", "line\nline\r\n",
          true, "To: a;b\nSubject: \xE9t\xE9\n\nline\nline\r\n"},
-        {"a name holding a comma is written by its address", false, kNull, {{MAPI_TO, "a,b"}}, kNull, kNull, true,
-         "To: never@read.example\n"},
+        {"a name holding a comma is written by its address of another type", false, kNull, {{MAPI_TO, "a,b"}}, kNull,
+         kNull, true, "To: X400:c=never\n"},
     };
     for (const auto& c : cases) {
         MailRoom room = PrepareMailRoom("send\\handoff");

@@ -85,14 +85,24 @@ TEST_F(SessionCallers, LogonSendWithThatSessionAndLogoffReachCorvenuWithNoBox)
 
 TEST_F(SessionCallers, ResolvedNamesReachTheHandOffFileAndTheDispatcherFreesTheAnswers)
 {
-    RunResult run = RunCaller("/resolve Names bea@example.com \"Bea Lind <bea@example.com>\" Bea");
+    // A resolved display name goes on with its address, which is all that Corvenu can send to.
+    RunResult run = RunCaller("/resolve Names bea@example.com \"Bea Lind <bea@example.com>\" \"  Bea  \" "
+                              "\"\\\"Smith, John\\\" <SMTP:john@example.com>\"");
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0u) << "a resolve, the send or the dispatcher's free failed, or the caller crashed";
     std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_GE(runs[0].handed.size(), 1u) << runs[0].commandLine;
-    EXPECT_EQ(runs[0].handed[0].content, "To: bea@example.com,Bea Lind,Bea\nSubject: Names\n");
+    EXPECT_EQ(runs[0].handed[0].content, "To: bea@example.com,Bea Lind <bea@example.com>,Bea,"
+                                         "\"Smith, John\" <john@example.com>\nSubject: Names\n");
     ExpectNoBoxes("resolving names");
+    // A name of blanks alone is no name: the caller learns it at once, and nothing is sent.
+    for (const char* blanks : {"\"   \"", "\"\t\"", "\" \r\n \""}) {
+        run = RunCaller(std::string("/resolve Names ") + blanks);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode, 14u) << "MAPI_E_UNKNOWN_RECIPIENT for " << testing::PrintToString(blanks);
+    }
+    EXPECT_TRUE(TakeCorvenuRuns(room.corvenu).empty());
 }
 
 TEST_F(SessionCallers, SendDocumentsHandsCorvenuACopyOfEachFile)
@@ -105,12 +115,13 @@ TEST_F(SessionCallers, SendDocumentsHandsCorvenuACopyOfEachFile)
         const char* secondName;
     } cases[] = {
         {"\"Report.txt;;Notes.txt\"", "Report.txt", "Notes.txt"},
+        {"\" Report.txt ; Notes.txt \"", "Report.txt", "Notes.txt"}, // blanks around the entries go
         {"Report.txt", "Report.txt", "second.txt"}, // beyond the names: the path's own name
         {"", "first.txt", "second.txt"},
     };
     for (const auto& c : cases) {
         RemoveTree(room.staging);
-        RunResult run = RunCaller("/documents ; \";" + first + ";;" + second + "\" " + c.names);
+        RunResult run = RunCaller("/documents ; \";" + first + " ;; " + second + "\" " + c.names);
         ASSERT_TRUE(run.started);
         EXPECT_EQ(run.exitCode, 0u) << c.names;
         std::vector<CorvenuRun> runs = TakeCorvenuRuns(room.corvenu);
@@ -207,14 +218,76 @@ TEST_F(SessionCallers, AThousandLogonsAndLogoffsOnSeveralThreadsKeepNoHandleAndN
             EXPECT_TRUE(f.empty()) << f.size() << " logons or logoffs failed, the first with " << f.front();
     };
     onThreads(1); // what Wine sets up once per thread and per registry key
-    const size_t handlesBefore = Settled(CountOpenHandles);
+    // A logon's one handle is the setup record's key. The process's count of all handles is no
+    // measure of it: Wine makes a wait object when a lock is first contended, and the rig's watcher
+    // holds keys and threads for a moment, longer on a loaded machine. So the check counts the
+    // handles of ostrimo's own objects, exactly.
+    const size_t setupKeysBefore = CountHandlesNaming("\\NUVELT\\CORVENU\\");
     const size_t heapBefore = Settled(ProcessHeapBytesInUse);
     onThreads(kRounds);
     const size_t heapAfter = Settled(ProcessHeapBytesInUse);
-    EXPECT_LE(Settled(CountOpenHandles), handlesBefore);
+    EXPECT_EQ(CountHandlesNaming("\\NUVELT\\CORVENU\\"), setupKeysBefore);
+    EXPECT_EQ(setupKeysBefore, 0u);
     const size_t kHeapNoiseBytes = 1024;
     EXPECT_LE(heapAfter, heapBefore + kHeapNoiseBytes) << "grew by " << (heapAfter - heapBefore) << " bytes";
     ExpectNoBoxes("logons");
+}
+
+// A caller that never logs off: a logon never fails for lack of room. The oldest sessions end
+// silently to make room (their logoff answers MAPI_E_INVALID_SESSION), the newest stay live.
+TEST_F(SessionCallers, LogonsPastTheTableSizeNeverFailAndTheOldestEnd)
+{
+    LPMAPILOGON logon = Dispatched<LPMAPILOGON>("MAPILogon");
+    LPMAPILOGOFF logoff = Dispatched<LPMAPILOGOFF>("MAPILogoff");
+    ASSERT_NE(logon, nullptr);
+    ASSERT_NE(logoff, nullptr);
+    const int kSessions = 4096, kBeyond = 500;
+    std::vector<LHANDLE> sessions;
+    std::set<LHANDLE> distinct;
+    for (int i = 0; i < kSessions + kBeyond; ++i) {
+        LHANDLE h = 0;
+        ASSERT_EQ(logon(0, nullptr, nullptr, 0, 0, &h), SUCCESS_SUCCESS) << "logon " << i;
+        ASSERT_TRUE(distinct.insert(h).second) << "logon " << i << " gave a handle given before";
+        sessions.push_back(h);
+    }
+    for (int i = 0; i < kBeyond; ++i)
+        EXPECT_EQ(logoff(sessions[i], 0, 0, 0), 19u) << "session " << i << " ended to make room";
+    for (int i = kBeyond; i < kSessions + kBeyond; ++i)
+        ASSERT_EQ(logoff(sessions[i], 0, 0, 0), SUCCESS_SUCCESS) << "session " << i;
+    // A send with an ended session works as with any other.
+    OwnedMessage m;
+    m.message.lpszSubject = m.Text("after the logons");
+    EXPECT_EQ(Dispatched<LPMAPISENDMAIL>("MAPISendMail")(sessions[0], 0, m.Done(), 0, 0), SUCCESS_SUCCESS);
+    EXPECT_EQ(TakeCorvenuRuns(room.corvenu).size(), 1u);
+    ExpectNoBoxes("logons past the table size");
+}
+
+// Every answer that was handed out and not yet freed is freed by ostrimo's MAPIFreeBuffer, however
+// many are held (the oldest 904 of 5,000 were once refused and leaked).
+TEST_F(SessionCallers, FiveThousandAnswersHeldAreEachFreedOnce)
+{
+    LPMAPIRESOLVENAME resolve = Dispatched<LPMAPIRESOLVENAME>("MAPIResolveName");
+    LPMAPIFREEBUFFER ostrimoFree = reinterpret_cast<LPMAPIFREEBUFFER>(reinterpret_cast<void*>(OstrimoExport("MAPIFreeBuffer")));
+    ASSERT_NE(resolve, nullptr);
+    ASSERT_NE(ostrimoFree, nullptr);
+    char name[] = "Bea <bea@example.com>";
+    lpMapiRecipDesc warm = nullptr;
+    ASSERT_EQ(resolve(0, 0, name, 0, 0, &warm), SUCCESS_SUCCESS);
+    ASSERT_EQ(ostrimoFree(warm), SUCCESS_SUCCESS);
+    const size_t heapBefore = Settled(ProcessHeapBytesInUse);
+    std::vector<lpMapiRecipDesc> answers(5000, nullptr);
+    for (size_t i = 0; i < answers.size(); ++i)
+        ASSERT_EQ(resolve(0, 0, name, 0, 0, &answers[i]), SUCCESS_SUCCESS) << i;
+    size_t refused = 0;
+    for (lpMapiRecipDesc answer : answers)
+        refused += ostrimoFree(answer) != SUCCESS_SUCCESS ? 1 : 0;
+    EXPECT_EQ(refused, 0u) << "answers that could not be freed";
+    for (size_t i = 0; i < answers.size(); i += 500)
+        EXPECT_EQ(ostrimoFree(answers[i]), static_cast<ULONG>(MAPI_E_FAILURE)) << "answer " << i << " freed twice";
+    // The table of live blocks keeps some room; the answers themselves are all gone.
+    const size_t heapAfter = Settled(ProcessHeapBytesInUse);
+    EXPECT_LE(heapAfter, heapBefore + 160 * 1024) << "grew by " << (heapAfter - heapBefore) << " bytes";
+    ExpectNoBoxes("freeing held answers");
 }
 
 // The dispatcher frees ostrimo's answers itself, and the heap gives their addresses out again:
@@ -248,10 +321,11 @@ TEST_F(SessionCallers, TheDispatchersFreeAndOstrimosMeetOnTheSameBlocks)
         EXPECT_EQ(answer->lpEntryID, nullptr);
         EXPECT_EQ(dispatcherFree(answer), SUCCESS_SUCCESS) << c.name;
     }
-    // A thousand answers freed by the dispatcher keep no heap; then ostrimo frees one, once.
+    // A hundred thousand answers freed by the dispatcher keep no heap, the table of live blocks
+    // included; then ostrimo frees one, once.
     char name[] = "Bea <bea@example.com>";
     const size_t heapBefore = Settled(ProcessHeapBytesInUse);
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         lpMapiRecipDesc answer = nullptr;
         ASSERT_EQ(resolve(0, 0, name, 0, 0, &answer), SUCCESS_SUCCESS);
         addresses.insert(answer);
@@ -264,7 +338,52 @@ TEST_F(SessionCallers, TheDispatchersFreeAndOstrimosMeetOnTheSameBlocks)
     const bool reused = addresses.count(answer) != 0;
     EXPECT_EQ(ostrimoFree(answer), SUCCESS_SUCCESS) << (reused ? "at an address used before" : "at a new address");
     EXPECT_EQ(ostrimoFree(answer), static_cast<ULONG>(MAPI_E_FAILURE)) << "freed twice";
+
+    // An answer the dispatcher freed, whose address the caller's own HeapAlloc then took, is the
+    // caller's: ostrimo refuses it, since the heap tells it apart by its size.
+    const HANDLE heap = GetProcessHeap();
+    bool sameAddress = false;
+    for (int attempt = 0; attempt < 50 && !sameAddress; ++attempt) {
+        ASSERT_EQ(resolve(0, 0, name, 0, 0, &answer), SUCCESS_SUCCESS);
+        void* front = reinterpret_cast<void**>(answer) - 1;
+        const SIZE_T ours = HeapSize(heap, 0, front);
+        ASSERT_EQ(dispatcherFree(answer), SUCCESS_SUCCESS);
+        char* callers = static_cast<char*>(HeapAlloc(heap, 0, ours - 8 - attempt % 4));
+        ASSERT_NE(callers, nullptr);
+        if (callers == front) {
+            sameAddress = true;
+            memset(callers, 0x5A, ours - 8 - attempt % 4);
+            TakeDebugLines();
+            EXPECT_EQ(ostrimoFree(answer), static_cast<ULONG>(MAPI_E_FAILURE)) << "the caller's block, freed";
+            EXPECT_EQ(TakeDebugLines().size(), 1u);
+            EXPECT_EQ(callers[8], 0x5A);
+        }
+        EXPECT_TRUE(HeapFree(heap, 0, callers));
+    }
+    EXPECT_TRUE(sameAddress) << "the heap never gave a freed answer's address to the caller";
     ExpectNoBoxes("resolving and freeing");
+}
+
+// A resolve that finds no memory says so in one line that gives the name's length, never the name:
+// the diagnostic channel is readable by any program on the desktop.
+TEST_F(SessionCallers, AResolveWithoutMemoryNamesNoRecipient)
+{
+    LPMAPIRESOLVENAME resolve =
+        reinterpret_cast<LPMAPIRESOLVENAME>(reinterpret_cast<void*>(OstrimoExport("MAPIResolveName")));
+    ASSERT_NE(resolve, nullptr);
+    char name[] = "Bea Lind <bea@example.com>";
+    lpMapiRecipDesc answer = reinterpret_cast<lpMapiRecipDesc>(1);
+    ULONG result;
+    {
+        OstrimoHeapWatch heap;
+        FailOstrimoAllocationsFrom(1);
+        TakeDebugLines();
+        result = resolve(0, 0, name, 0, 0, &answer);
+        FailOstrimoAllocationsFrom(0);
+    }
+    EXPECT_EQ(result, static_cast<ULONG>(MAPI_E_INSUFFICIENT_MEMORY));
+    EXPECT_EQ(answer, nullptr);
+    ExpectDiagnostic("ostrimo: MAPIResolveName HeapAlloc of length 26: error 8", "a resolve without memory");
 }
 
 // ostrimo's own free, as a caller that loads the provider gets it: anything it did not hand out is

@@ -19,6 +19,7 @@ struct FakeFiles {
     std::map<std::string, std::string> staged; // name -> source copied there
     std::set<std::string> failing;             // targets whose copy fails for another reason
     std::vector<std::string> removed;
+    size_t tries = 0;
     const MapiFileDesc* attachments = nullptr; // the message's, to check each index handed in
     size_t misindexed = 0;                      // calls whose index names another attachment's path
 };
@@ -40,6 +41,7 @@ CopyAttempt TryCopy(void* context, uint32_t attachment, const char* source, cons
 {
     FakeFiles* f = static_cast<FakeFiles*>(context);
     CheckIndex(f, attachment, source);
+    ++f->tries;
     if (f->failing.count(target))
         return CopyAttempt::Failed;
     if (f->staged.count(target))
@@ -106,6 +108,51 @@ TEST(StageFiles, StagesInOrderUnderFreeNames)
     EXPECT_TRUE(s.files.removed.empty());
     EXPECT_EQ(s.files.misindexed, 0u);
     FreeStagedPaths(s.paths, 3);
+    EXPECT_EQ(LiveAllocations(), 0u);
+}
+
+// Within one send, the numbering of a name begins after the last number the send took for it: the
+// names stay those that the search from the first name gives, and a send of n copies of one name
+// tries n names, not n * n / 2.
+TEST(StageFiles, ANameTakenEarlierInTheSendIsNumberedOnFromItsLastNumber)
+{
+    const std::string f = kFolder;
+    const struct {
+        std::vector<const char*> names;
+        std::vector<std::string> takenBefore; // by another send
+        std::vector<std::string> staged;
+        size_t tries;
+    } cases[] = {
+        {{"a.txt", "a.txt", "a.txt"}, {}, {"a.txt", "a(0).txt", "a(1).txt"}, 3},
+        {{"a.txt", "a.txt", "a.txt", "a.txt", "a.txt"}, {"a(2).txt"},
+         {"a.txt", "a(0).txt", "a(1).txt", "a(3).txt", "a(4).txt"}, 6},
+        {{"a.txt", "b.txt", "a.txt", "b.txt", "a.txt"}, {"a.txt"},
+         {"a(0).txt", "b.txt", "a(1).txt", "b(0).txt", "a(2).txt"}, 6},
+        {{"a.txt", "a.doc", "a.txt"}, {}, {"a.txt", "a.doc", "a(0).txt"}, 3},
+    };
+    for (const auto& c : cases) {
+        Staging s;
+        s.files.sources = {"C:\\src"};
+        for (const std::string& t : c.takenBefore)
+            s.files.staged[f + "\\" + t] = "another send";
+        std::vector<MapiFileDesc> list;
+        for (const char* name : c.names)
+            list.push_back(File("C:\\src", name));
+        ASSERT_EQ(s.Run(list), static_cast<uint32_t>(SUCCESS_SUCCESS));
+        std::vector<std::string> expected;
+        for (const std::string& name : c.staged)
+            expected.push_back(f + "\\" + name);
+        EXPECT_EQ(s.Paths(list.size()), expected) << c.staged.back();
+        EXPECT_EQ(s.files.tries, c.tries) << c.staged.back();
+        FreeStagedPaths(s.paths, static_cast<uint32_t>(list.size()));
+    }
+    Staging many;
+    many.files.sources = {"C:\\src"};
+    std::vector<MapiFileDesc> list(1000, File("C:\\src", "report.doc"));
+    ASSERT_EQ(many.Run(list), static_cast<uint32_t>(SUCCESS_SUCCESS));
+    EXPECT_EQ(many.files.tries, 1000u);
+    EXPECT_EQ(many.Paths(1000).back(), f + "\\report(998).doc");
+    FreeStagedPaths(many.paths, 1000);
     EXPECT_EQ(LiveAllocations(), 0u);
 }
 
@@ -186,8 +233,9 @@ TEST(StageFiles, NullFileArrayWithACountIsNotFound)
 
 TEST(StageFiles, EveryAllocationFailureIsInsufficientMemoryAndUndoesEverything)
 {
-    // Three attachments: the array, then one path block each.
-    for (size_t failAt = 1; failAt <= 4; ++failAt) {
+    // Three attachments: the array and the send's record of first names and numbers, then one path
+    // block each.
+    for (size_t failAt = 1; failAt <= 6; ++failAt) {
         Staging s;
         s.files.sources = {"C:\\ok"};
         std::vector<MapiFileDesc> list = {File("C:\\ok", "a"), File("C:\\ok", "b"), File("C:\\ok", "c")};
@@ -196,7 +244,7 @@ TEST(StageFiles, EveryAllocationFailureIsInsufficientMemoryAndUndoesEverything)
         FailAllocationsFrom(0);
         EXPECT_EQ(code, static_cast<uint32_t>(MAPI_E_INSUFFICIENT_MEMORY)) << failAt;
         EXPECT_EQ(s.paths, nullptr);
-        EXPECT_EQ(s.files.removed.size(), failAt >= 2 ? failAt - 2 : 0) << failAt;
+        EXPECT_EQ(s.files.removed.size(), failAt >= 4 ? failAt - 4 : 0) << failAt;
         EXPECT_TRUE(s.files.staged.empty()) << failAt;
         EXPECT_EQ(LiveAllocations(), 0u) << failAt;
     }

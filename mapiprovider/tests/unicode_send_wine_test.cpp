@@ -42,7 +42,7 @@ void BuildWide(const Fields& f, OwnedMessageW* m)
 {
     m->SetOriginator(f.originator.c_str());
     for (const auto& r : f.recips)
-        m->AddRecip(r.first, r.second.c_str(), L"SMTP:never@read");
+        m->AddRecip(r.first, r.second.c_str(), L"X400:c=never");
     for (const auto& file : f.files)
         m->AddFile(file.first.c_str(), file.second.empty() ? nullptr : file.second.c_str());
     m->message.lpszSubject = m->Text(f.subject);
@@ -54,7 +54,7 @@ void BuildUtf8(const Fields& f, OwnedMessage* m)
 {
     m->SetOriginator(Utf8(f.originator).c_str()); // no address, as on the wide road: an empty name would show it
     for (const auto& r : f.recips)
-        m->AddRecip(r.first, Utf8(r.second).c_str(), "SMTP:never@read");
+        m->AddRecip(r.first, Utf8(r.second).c_str(), "X400:c=never");
     for (const auto& file : f.files)
         m->AddFile(Utf8(file.first).c_str(), file.second.empty() ? nullptr : Utf8(file.second).c_str());
     m->message.lpszSubject = m->Text(Utf8(f.subject));

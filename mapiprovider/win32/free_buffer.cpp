@@ -18,6 +18,15 @@ namespace {
 SRWLOCK g_blocksLock = SRWLOCK_INIT;
 BlockTable g_blocks;
 
+// A dispatcher that frees an answer itself leaves its entry behind; the heap then no longer holds
+// that block, or holds it for another allocation, mostly of another size.
+bool StillHeld(void*, const BlockEntry* entry)
+{
+    void* front = reinterpret_cast<void**>(entry->block) - 1;
+    const HANDLE heap = GetProcessHeap();
+    return HeapValidate(heap, 0, front) && HeapSize(heap, 0, front) == entry->heapBytes;
+}
+
 } // namespace
 
 void* HandOutMapiBlock(size_t bytes)
@@ -32,8 +41,13 @@ void* HandOutMapiBlock(size_t bytes)
     front[0] = nullptr;
     void* block = front + 1;
     AcquireSRWLockExclusive(&g_blocksLock);
-    RememberBlock(&g_blocks, reinterpret_cast<uintptr_t>(block));
+    const bool remembered = RememberBlock(&g_blocks, BlockEntry{reinterpret_cast<uintptr_t>(block), total}, StillHeld,
+                                          nullptr);
     ReleaseSRWLockExclusive(&g_blocksLock);
+    if (!remembered) {
+        (void)HeapFree(GetProcessHeap(), 0, front); // a block that MAPIFreeBuffer could not take back
+        return nullptr;
+    }
     return block;
 }
 
@@ -42,7 +56,7 @@ extern "C" uint32_t __stdcall MAPIFreeBuffer(void* pv)
     if (pv == nullptr)
         return SUCCESS_SUCCESS;
     AcquireSRWLockExclusive(&g_blocksLock);
-    const bool ours = ForgetBlock(&g_blocks, reinterpret_cast<uintptr_t>(pv));
+    const bool ours = ForgetBlock(&g_blocks, reinterpret_cast<uintptr_t>(pv), StillHeld, nullptr);
     ReleaseSRWLockExclusive(&g_blocksLock);
     if (!ours) {
         // Never read through: only its value is named. The digits always fit behind the "0x".

@@ -18,7 +18,10 @@ namespace {
 
 // Any thread may log on or off; the lock needs no set-up, so DllMain stays empty.
 SRWLOCK g_sessionsLock = SRWLOCK_INIT;
-SessionTable g_sessions;
+SessionSlot g_sessionSlots[kMaxSessions];
+constexpr uint32_t kSessionSlotBits = SlotBitsFor(kMaxSessions);
+// Every serial a handle can carry: on 32 bits 524,287 logons in each slot, and then the slot retires.
+SessionTable g_sessions = {g_sessionSlots, kMaxSessions, kSessionSlotBits, UINTPTR_MAX >> kSessionSlotBits, 0, 0};
 
 } // namespace
 
@@ -44,6 +47,7 @@ extern "C" uint32_t __stdcall MAPILogon(uintptr_t /*ulUIParam*/, char* /*lpszPro
     const bool opened = OpenSession(&g_sessions, &handle);
     ReleaseSRWLockExclusive(&g_sessionsLock);
     if (!opened) {
+        // Only when every slot has used up its serials: no handle is left that was never given out.
         TraceOstrimo("MAPILogon sessions", nullptr, ERROR_NOT_ENOUGH_QUOTA);
         return MAPI_E_TOO_MANY_SESSIONS;
     }

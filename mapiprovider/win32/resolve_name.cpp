@@ -7,11 +7,13 @@
 #include "ostrimo_exports.h"
 #include "recipient_name.h"
 #include "simple_mapi.h"
+#include "text_buffer.h"
 
 #include <stddef.h>
 #include <windows.h>
 
 #include <stdint.h>
+#include <string.h>
 
 // The flags (MAPI_DIALOG, MAPI_AB_NOMODIFY, MAPI_LOGON_UI, MAPI_NEW_SESSION) ask for boxes that a
 // name needing no choice never shows.
@@ -34,9 +36,15 @@ extern "C" uint32_t __stdcall MAPIResolveName(uintptr_t /*lhSession*/, uintptr_t
     size_t bytes = 0;
     void* block = RecipientBlockBytes(&parsed, &bytes) ? HandOutMapiBlock(bytes) : nullptr;
     if (block == nullptr) {
-        TraceOstrimo("MAPIResolveName HeapAlloc", lpszName, ERROR_NOT_ENOUGH_MEMORY);
+        // The name's length, never the name: a diagnostic line holds no recipient.
+        char length[32];
+        size_t used = 0;
+        length[0] = '\0';
+        (void)(AppendText(length, sizeof length, &used, "of length ") &&
+               AppendUnsignedDecimal(length, sizeof length, &used, static_cast<unsigned long>(strlen(lpszName))));
+        TraceOstrimo("MAPIResolveName HeapAlloc", length, ERROR_NOT_ENOUGH_MEMORY);
         return MAPI_E_INSUFFICIENT_MEMORY;
     }
-    *lppRecip = FillRecipientBlock(block, &parsed);
+    *lppRecip = FillRecipientBlock(block, &parsed, &leadBytes);
     return SUCCESS_SUCCESS;
 }

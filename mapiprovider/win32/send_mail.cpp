@@ -18,6 +18,7 @@
 #include "simple_mapi.h"
 #include "simple_mapi_wide.h"
 #include "stage_attachments.h"
+#include "staging_paths.h"
 #include "start_client_process.h"
 #include "write_hand_off_file.h"
 
@@ -166,8 +167,19 @@ uint32_t SendToCorvenu(const MapiMessage* lpMessage, const MapiMessageW* wideMes
     }
 
     char* written = nullptr;
-    uint32_t result = WriteHandOffFile(lpMessage, tempDir, &written);
+    uint32_t result = WriteHandOffFile(lpMessage, tempDir, &leadBytes, &written);
     HandOffFile handOff(written);
+    // A send whose line cannot fit even with the shortest copies is refused before any is made: a
+    // thousand copies take minutes, and would all go again.
+    char stagingFolder[kPathCapacity];
+    // A count with no records behind it is the staging's to refuse, as not found.
+    if (result == SUCCESS_SUCCESS && lpMessage->lpFiles != nullptr &&
+        BuildStagingFolder(tempDir, stagingFolder, sizeof stagingFolder) &&
+        !SendCommandLineCanFit(folder.get(), handOff.get(), stagingFolder, lpMessage->nFileCount, &leadBytes)) {
+        TraceOstrimo("BuildSendCommandLine", nullptr, ERROR_FILENAME_EXCED_RANGE);
+        ShowOstrimoMessage(OSTRIMO_TOO_MANY_ATTACHMENTS_TEXT);
+        return MAPI_E_TOO_MANY_FILES;
+    }
     StagedCopies stagedCopies;
     if (result == SUCCESS_SUCCESS)
         result = StageAttachments(lpMessage, wideMessage, tempDir, &page, &stagedCopies);

@@ -39,7 +39,7 @@ bool WritePiece(void* context, const char* bytes, size_t count)
 
 } // namespace
 
-uint32_t WriteHandOffFile(const MapiMessage* message, const char* tempDir, char** path)
+uint32_t WriteHandOffFile(const MapiMessage* message, const char* tempDir, const LeadByteTable* leadBytes, char** path)
 {
     *path = nullptr;
     if (!HandOffFileNeeded(message))
@@ -66,7 +66,7 @@ uint32_t WriteHandOffFile(const MapiMessage* message, const char* tempDir, char*
             failure = OSTRIMO_HAND_OFF_CREATE_TEXT;
         } else {
             FileSink sink = {file, ERROR_SUCCESS};
-            if (!EmitHandOffPieces(message, WritePiece, &sink)) {
+            if (!EmitHandOffPieces(message, leadBytes, WritePiece, &sink)) {
                 TraceOstrimo("WriteFile", name, sink.error);
                 const bool diskFull = sink.error == ERROR_DISK_FULL || sink.error == ERROR_HANDLE_DISK_FULL;
                 result = diskFull ? MAPI_E_DISK_FULL : MAPI_E_FAILURE;

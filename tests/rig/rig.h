@@ -133,5 +133,10 @@ void SetCorvenuBehaviour(const std::string& folder, DWORD runMs, DWORD exitCode)
 // The open handles, found by probing handle values (Wine reports no handle count), in ascending order.
 std::vector<HANDLE> OpenHandles();
 size_t CountOpenHandles(); // OpenHandles().size()
+// What a handle is, as the object manager names it: "Key \REGISTRY\Machine\...", "Event", "Thread".
+std::string HandleKind(HANDLE handle);
+// The open handles whose HandleKind holds part, in any case: those of one component's own objects,
+// apart from the platform's and the rig's, whose handles come and go on a loaded machine.
+size_t CountHandlesNaming(const std::string& part);
 // Bytes in busy blocks of the process heap.
 size_t ProcessHeapBytesInUse();

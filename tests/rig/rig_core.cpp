@@ -1,6 +1,8 @@
 #include "rig.h"
 #include "unique_key.h"
 
+#include <ctype.h>
+
 #include <algorithm>
 #include <set>
 
@@ -428,6 +430,48 @@ std::vector<HANDLE> OpenHandles()
             handles.push_back(reinterpret_cast<HANDLE>(value));
     }
     return handles;
+}
+
+std::string HandleKind(HANDLE handle)
+{
+    // NtQueryObject's information classes 1 (the name) and 2 (the type), read as the counted UTF-16
+    // string each begins with.
+    typedef LONG(WINAPI * QueryObject)(HANDLE, int, void*, ULONG, ULONG*);
+    static const QueryObject query = reinterpret_cast<QueryObject>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+    struct Counted {
+        USHORT length;
+        USHORT maximum;
+        wchar_t* buffer;
+    };
+    auto text = [&](int informationClass) {
+        alignas(8) char info[2048] = {};
+        ULONG size = 0;
+        if (query == nullptr || query(handle, informationClass, info, sizeof info - 2, &size) < 0)
+            return std::string("?");
+        const Counted* counted = reinterpret_cast<const Counted*>(info);
+        std::string narrow;
+        for (USHORT i = 0; counted->buffer != nullptr && i < counted->length / 2; ++i)
+            narrow += counted->buffer[i] < 0x80 ? static_cast<char>(counted->buffer[i]) : '?';
+        return narrow;
+    };
+    const std::string name = text(1);
+    return text(2) + (name.empty() ? "" : " " + name);
+}
+
+size_t CountHandlesNaming(const std::string& part)
+{
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    size_t count = 0;
+    for (HANDLE h : OpenHandles()) {
+        if (lower(HandleKind(h)).find(lower(part)) != std::string::npos)
+            ++count;
+    }
+    return count;
 }
 
 size_t CountOpenHandles()

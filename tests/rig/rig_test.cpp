@@ -58,6 +58,20 @@ TEST(Rig, CountsHandlesItOpens)
     EXPECT_EQ(CountOpenHandles(), before);
 }
 
+TEST(Rig, NamesAHandlesObjectAndCountsTheHandlesOfOne)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\RigTest\\Named", 0, nullptr, 0, KEY_READ, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(CountHandlesNaming("\\rigtest\\named"), 1u);
+    EXPECT_NE(HandleKind(reinterpret_cast<HANDLE>(key)).find("Key "), std::string::npos)
+        << HandleKind(reinterpret_cast<HANDLE>(key));
+    RegCloseKey(key);
+    EXPECT_EQ(CountHandlesNaming("\\RigTest\\Named"), 0u);
+    DeleteTree(HKEY_CURRENT_USER, "Software\\RigTest");
+}
+
 TEST(Rig, ReadsDiagnosticLinesFromTheDebugChannelInOrderAndOnce)
 {
     TakeDebugLines();

@@ -293,16 +293,15 @@ void TenMegabyteBody(Scene* s)
 }
 
 // The fields a send never reads point at the forbidden page; the values it never looks at are junk.
+// The addresses are read beside a name, since a resolved record reaches Corvenu as Name <address>.
 void UnreadFieldsForbidden(Scene* s)
 {
     char* page = ForbiddenPage();
     std::string path = Source(s, "a.txt", "a");
-    s->m.SetOriginator("Ann");
-    s->m.originator.lpszAddress = page;
+    s->m.SetOriginator("Ann", "SMTP:ann@example.com");
     s->m.originator.lpEntryID = page;
     s->m.originator.ulEIDSize = 16;
-    s->m.AddRecip(MAPI_TO, "Bea");
-    s->m.recips[0].lpszAddress = page;
+    s->m.AddRecip(MAPI_TO, "Bea", "bea@example.com");
     s->m.recips[0].lpEntryID = page;
     s->m.recips[0].ulEIDSize = 16;
     s->m.recips[0].ulReserved = 0xDEADBEEF;
@@ -318,7 +317,7 @@ void UnreadFieldsForbidden(Scene* s)
     s->m.message.flFlags = 0xFFFFFFFF;
     s->message = s->m.Done();
     s->handOff = true;
-    s->handOffBytes = "From: Ann\nTo: Bea\n";
+    s->handOffBytes = "From: Ann <ann@example.com>\nTo: Bea <bea@example.com>\n";
     s->staged = {{"a.txt", "a"}};
     s->forbidden = true;
 }
