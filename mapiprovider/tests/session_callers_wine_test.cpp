@@ -341,9 +341,11 @@ TEST_F(SessionCallers, TheDispatchersFreeAndOstrimosMeetOnTheSameBlocks)
 
     // An answer the dispatcher freed, whose address the caller's own HeapAlloc then took, is the
     // caller's: ostrimo refuses it, since the heap tells it apart by its size.
+    // The rig's own threads allocate from the same heap, so on a loaded machine one of them may take
+    // the freed address first: the attempts are cheap, and only one needs to meet it.
     const HANDLE heap = GetProcessHeap();
     bool sameAddress = false;
-    for (int attempt = 0; attempt < 50 && !sameAddress; ++attempt) {
+    for (int attempt = 0; attempt < 2000 && !sameAddress; ++attempt) {
         ASSERT_EQ(resolve(0, 0, name, 0, 0, &answer), SUCCESS_SUCCESS);
         void* front = reinterpret_cast<void**>(answer) - 1;
         const SIZE_T ours = HeapSize(heap, 0, front);
