@@ -556,6 +556,7 @@ TEST(InteractiveInstall, WarnsWithoutCorvenuAndInstallsOnlyWhenTold)
         WatchedRun setup = RunSetupAsFromExplorer("/D=" + kInstallDir, c.cancel);
         ASSERT_FALSE(setup.boxes.empty()) << "no box without Corvenu";
         EXPECT_EQ(setup.boxes[0].text, kNoCorvenuText);
+        EXPECT_EQ(setup.boxes[0].caption, "Vantrel Setup");
         EXPECT_EQ(setup.boxes[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
         if (c.cancel) {
             // A cancelled setup's code, as at any other Cancel.
@@ -772,6 +773,33 @@ TEST(SilentInstall, AFolderThatCannotBeWrittenInstallsNothing)
     }
     RemoveDirectoryA(locked.c_str());
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+}
+
+// A checker that cannot be copied (its name taken by a folder) ends the installation as any other
+// file does: exit code 3, and what the setup had placed goes again.
+TEST(SilentInstall, ACheckerThatCannotBeWrittenInstallsNothing)
+{
+    std::vector<std::string> checkers = {"VantrelCheck.exe"};
+    if (OnWow64())
+        checkers.push_back("VantrelCheck64.exe");
+    for (const std::string& checker : checkers) {
+        SCOPED_TRACE(checker);
+        SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+        SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+        RegistryDump before = DumpRegistry();
+        CreateDirectoryA(kInstallDir.c_str(), nullptr);
+        ASSERT_TRUE(CreateDirectoryA((kInstallDir + "\\" + checker).c_str(), nullptr));
+
+        WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+        EXPECT_EQ(setup.exitCode, 3u);
+        EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
+        EXPECT_EQ(ListDir(kInstallDir), std::vector<std::string>{checker});
+        EXPECT_FALSE(FileExists(SystemLibrary()));
+        ExpectNoStartMenuEntries(StartMenuPrograms());
+        EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
+        RemoveDirectoryA((kInstallDir + "\\" + checker).c_str());
+        RemoveDirectoryA(kInstallDir.c_str());
+    }
 }
 
 // A setup into another folder moves the installation: the old folder's files go, as the library
