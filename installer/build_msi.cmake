@@ -1,6 +1,6 @@
 # Builds one Windows Installer package and sets what wixl 0.101 cannot write from the source.
 # cmake -DWIXL=... -DMSIBUILD=... -DMSIINFO=... -DARCH=x86|x64 -DVERSION=... -DWXS=... -DSQL=...
-#       -DVANTREL_EXE=... -DOSTRIMO_DLL=... [-DOSTRIMO64_DLL=...] -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=...
+#       -DVANTREL_EXE=... -DOSTRIMO_DLL=... [-DOSTRIMO64_DLL=... -DCHECKER64_EXE=...] -DCHECKER_EXE=... -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=...
 #       -DLICENSE=... -DICON=...
 #       [-DSIGN_CONFIG=...]
 #       -DOUTPUT=... -P build_msi.cmake
@@ -8,7 +8,7 @@
 #
 # wixl ignores much of what it does not support and still exits 0; under G_DEBUG=fatal-warnings its
 # warnings abort it, and anything it prints fails the build.
-foreach(var WIXL MSIBUILD MSIINFO ARCH VERSION WXS SQL VANTREL_EXE OSTRIMO_DLL ACTIONS_DLL USER_GUIDE ASSOCIATIONS LICENSE ICON OUTPUT)
+foreach(var WIXL MSIBUILD MSIINFO ARCH VERSION WXS SQL VANTREL_EXE OSTRIMO_DLL CHECKER_EXE ACTIONS_DLL USER_GUIDE ASSOCIATIONS LICENSE ICON OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "build_msi.cmake: -D${var}=... is missing")
   endif()
@@ -21,19 +21,22 @@ file(REMOVE_RECURSE "${stage}")
 file(MAKE_DIRECTORY "${stage}/x86" "${stage}/x64")
 file(COPY_FILE "${WXS}" "${stage}/vantrel.wxs")
 file(COPY_FILE "${VANTREL_EXE}" "${stage}/Vantrel.exe")
+file(COPY_FILE "${CHECKER_EXE}" "${stage}/VantrelCheck.exe")
 file(COPY_FILE "${USER_GUIDE}" "${stage}/USER-GUIDE.html")
 file(COPY_FILE "${ASSOCIATIONS}" "${stage}/Vantrel-DefaultAppAssociations.xml")
 file(COPY_FILE "${LICENSE}" "${stage}/LICENSE.txt")
 file(COPY_FILE "${ICON}" "${stage}/Vantrel.ico")
 file(COPY_FILE "${OSTRIMO_DLL}" "${stage}/x86/ostrimo.dll")
 file(COPY_FILE "${ACTIONS_DLL}" "${stage}/default_mail_actions.dll")
-set(defines -D Arch=${ARCH} -D Version=${VERSION} -D VantrelExe=Vantrel.exe -D OstrimoDll=x86/ostrimo.dll
+set(defines -D Arch=${ARCH} -D Version=${VERSION} -D VantrelExe=Vantrel.exe -D VantrelCheckExe=VantrelCheck.exe
+            -D OstrimoDll=x86/ostrimo.dll
             -D ActionsDll=default_mail_actions.dll
             -D UserGuide=USER-GUIDE.html -D Associations=Vantrel-DefaultAppAssociations.xml -D License=LICENSE.txt
             -D ProductIcon=Vantrel.ico)
 if(ARCH STREQUAL "x64")
   file(COPY_FILE "${OSTRIMO64_DLL}" "${stage}/x64/ostrimo.dll")
-  list(APPEND defines -D Ostrimo64Dll=x64/ostrimo.dll)
+  file(COPY_FILE "${CHECKER64_EXE}" "${stage}/VantrelCheck64.exe")
+  list(APPEND defines -D Ostrimo64Dll=x64/ostrimo.dll -D VantrelCheck64Exe=VantrelCheck64.exe)
 endif()
 set(built "${OUTPUT}.part")
 file(REMOVE "${built}" "${OUTPUT}")

@@ -46,6 +46,7 @@ foreach(arch x86 x64)
               -DARCH=${arch} -DVERSION=${version} -DWXS=${wxs} -DSQL=${sql_file}
               -DVANTREL_EXE=${SHIPPED_VANTREL_EXE} -DOSTRIMO_DLL=${SHIPPED_OSTRIMO_DLL}
               -DOSTRIMO64_DLL=${SHIPPED_OSTRIMO64_DLL} -DACTIONS_DLL=${SHIPPED_ACTIONS_DLL}
+              -DCHECKER_EXE=${SHIPPED_CHECKER_EXE} -DCHECKER64_EXE=${SHIPPED_CHECKER64_EXE}
               -DUSER_GUIDE=${user_guide} -DASSOCIATIONS=${associations} -DLICENSE=${license} -DICON=${setup_icon}
               ${signing} -DOUTPUT=${package} -P ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake
       DEPENDS ${wxs} ${sql_file} ${CMAKE_CURRENT_LIST_DIR}/build_msi.cmake ${user_guide} ${associations}
@@ -63,6 +64,7 @@ add_test(NAME msi_tables
          COMMAND ${CMAKE_COMMAND} -DMSIINFO=${MSIINFO_EXECUTABLE} -DTABLE=${mail_client_table} -DDEFAULTS=${mail_defaults_table}
                  "-DPACKAGES=${MSI_PACKAGES}" -DVANTREL_EXE=$<TARGET_FILE:Vantrel> -DOSTRIMO_DLL=$<TARGET_FILE:ostrimo>
                  -DOSTRIMO64_DLL=${OSTRIMO64_DLL} -DACTIONS_DLL=${SHIPPED_ACTIONS_DLL} -DUSER_GUIDE=${user_guide}
+                 -DCHECKER_EXE=$<TARGET_FILE:VantrelCheck> -DCHECKER64_EXE=${CHECKER64_EXE}
                  -DASSOCIATIONS=${associations} -DLICENSE=${license} -DICON=${setup_icon} -DVERSION=${RELEASE_VERSION}
                  -P ${CMAKE_CURRENT_LIST_DIR}/tests/msi_tables.cmake)
 

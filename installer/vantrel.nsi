@@ -12,6 +12,7 @@
 ; a 32-bit program and leaves it System32's in a 64-bit one.
 ;
 ; makensis -DVERSION=a.b.c.d -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DUSER_GUIDE=...
+;          -DCHECKER_EXE=... -DCHECKER64_EXE=...
 ;          -DMAIL_CLIENT_ENTRY=mail_client_entry.nsh -DMAIL_DEFAULTS=mail_defaults.nsh -DACTIONS_DLL=...
 ;          -DASSOCIATIONS=... -DICON=... -DWIZARD_BITMAP=... -DHEADER_BITMAP=... -DLICENSE=... -DOUTFILE=...
 ;          [-DSIGN_COMMAND=...] vantrel.nsi
@@ -26,6 +27,8 @@
 !insertmacro Require OSTRIMO_DLL
 !insertmacro Require OSTRIMO64_DLL
 !insertmacro Require USER_GUIDE
+!insertmacro Require CHECKER_EXE
+!insertmacro Require CHECKER64_EXE
 !insertmacro Require OUTFILE
 !insertmacro Require MAIL_CLIENT_ENTRY
 !insertmacro Require MAIL_DEFAULTS
@@ -57,6 +60,8 @@ RequestExecutionLevel admin
 !include "${MAIL_DEFAULTS}"
 
 !define PUBLISHER "The Vantrel developers"
+!define CHECK_SHORTCUT "Check the mail set-up.lnk"
+!define GUIDE_SHORTCUT "Vantrel user guide.lnk"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantrel"
 !define MAIL_CLIENTS_KEY "SOFTWARE\Clients\Mail"
 !define USER_MAIL_CLIENTS_KEY "Software\Clients\Mail"
@@ -105,9 +110,13 @@ ShowUninstDetails show
 ; The progress page stays until Next, so that its list of steps can be read.
 !define MUI_FINISHPAGE_NOAUTOCLOSE
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\USER-GUIDE.html"
-!define MUI_FINISHPAGE_SHOWREADME_TEXT "Open the user guide"
-!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+; Ticked: the check shows at once whether the chain to Corvenu holds. MUI has two options of its own,
+; so this one takes the guide's slot and the guide gets a box of its own, below it (FinishPageShow).
+!define MUI_FINISHPAGE_SHOWREADME ""
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Check the mail set-up"
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION RunTheCheck
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE FinishPageLeave
 ; Ticked: Windows lets only the user choose the mailto handler, and this page takes them there.
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Choose Vantrel for mailto links in Default apps"
@@ -151,6 +160,8 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright (c) ${PUBLISHE
 ; The files of the program folder, as the setup places them.
 !macro RemoveInstalledFiles FOLDER
   Delete /REBOOTOK "${FOLDER}\Vantrel.exe"
+  Delete /REBOOTOK "${FOLDER}\VantrelCheck.exe"
+  Delete /REBOOTOK "${FOLDER}\VantrelCheck64.exe"
   Delete /REBOOTOK "${FOLDER}\USER-GUIDE.html"
   Delete /REBOOTOK "${FOLDER}\LICENSE.txt"
   Delete /REBOOTOK "${FOLDER}\Vantrel-DefaultAppAssociations.xml"
@@ -204,6 +215,9 @@ Function KeepInstalledFilesFromTheRestart
   ${Loop}
 FunctionEnd
 
+; Set by .onInit: Corvenu's setup record is missing or names no corvenu.exe.
+Var CorvenuMissing
+
 ; What was there before this setup, for a failure to leave it so and for a move to another folder.
 Var EarlierInstallation ; its UninstallString, empty where none
 Var EarlierFolder
@@ -240,6 +254,9 @@ Var FailedFile
 
 Section "Vantrel (required)" SecVantrel
   SectionIn RO
+  ${If} $CorvenuMissing == 1
+    DetailPrint "Corvenu was not found (HKLM\SOFTWARE\NUVELT\CORVENU\Setup, InstallFolder); installing anyway."
+  ${EndIf}
   ReadRegStr $EarlierInstallation HKLM "${UNINSTALL_KEY}" "UninstallString"
   ReadRegStr $EarlierFolder HKLM "${UNINSTALL_KEY}" "InstallLocation"
   StrCpy $EarlierLibraries 0
@@ -259,6 +276,11 @@ Section "Vantrel (required)" SecVantrel
   !insertmacro PlaceFile USER-GUIDE.html "${USER_GUIDE}"
   !insertmacro PlaceFile LICENSE.txt "${LICENSE}"
   !insertmacro PlaceFile Vantrel-DefaultAppAssociations.xml "${ASSOCIATIONS}"
+  ; The checkers stand beside each other: each runs its twin from its own folder for the other bitness.
+  !insertmacro PlaceFile VantrelCheck.exe "${CHECKER_EXE}"
+  ${If} ${RunningX64}
+    !insertmacro PlaceFile VantrelCheck64.exe "${CHECKER64_EXE}"
+  ${EndIf}
   ClearErrors
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ${If} ${Errors}
@@ -289,8 +311,10 @@ Section "Vantrel (required)" SecVantrel
     !insertmacro FailInstallAt "the list of mail clients (HKLM\${MAIL_CLIENTS_KEY})"
   ${EndIf}
   ; Past the last failure, so that an earlier installation's shortcut stays where this one fails.
+  ; The checker's console stays open until Enter when a shortcut starts it: no arguments needed.
   SetShellVarContext all
-  CreateShortcut "$SMPROGRAMS\Vantrel user guide.lnk" "$INSTDIR\USER-GUIDE.html"
+  CreateShortcut "$SMPROGRAMS\${GUIDE_SHORTCUT}" "$INSTDIR\USER-GUIDE.html"
+  CreateShortcut "$SMPROGRAMS\${CHECK_SHORTCUT}" "$INSTDIR\VantrelCheck.exe"
   SetShellVarContext current
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Vantrel"
@@ -392,6 +416,51 @@ Function OpenDefaultApps
   ${EndIf}
 FunctionEnd
 
+; The finish page's options beside MUI's two: the guide, not ticked.
+Var FinishPageGuide
+
+Function FinishPageShow
+  ${NSD_CreateCheckbox} 120u 130u 195u 10u "Open the user guide"
+  Pop $FinishPageGuide
+  SetCtlColors $FinishPageGuide "${MUI_TEXTCOLOR}" "${MUI_BGCOLOR}"
+FunctionEnd
+
+Function FinishPageLeave
+  ${NSD_GetState} $FinishPageGuide $0
+  ${If} $0 == ${BST_CHECKED}
+    ExecShell "open" "$INSTDIR\USER-GUIDE.html"
+  ${EndIf}
+FunctionEnd
+
+; Not ExecWait: the checker's console waits for Enter.
+Function RunTheCheck
+  Exec '"$INSTDIR\VantrelCheck.exe"'
+FunctionEnd
+
+; Corvenu is found as Vantrel finds it: the folder that its 32-bit setup's record names, as it stands,
+; with corvenu.exe in it. Without it Vantrel can send nothing; the user decides, before anything is
+; installed, and a silent install goes on and says so in its details.
+Function WarnWithoutCorvenu
+  StrCpy $CorvenuMissing 0
+  SetRegView 32
+  ClearErrors
+  ReadRegStr $0 HKLM "SOFTWARE\NUVELT\CORVENU\Setup" "InstallFolder"
+  ${If} ${Errors}
+    StrCpy $CorvenuMissing 1
+  ${ElseIfNot} ${FileExists} "$0\corvenu.exe"
+    StrCpy $CorvenuMissing 1
+  ${EndIf}
+  SetRegView default
+  ${If} $CorvenuMissing == 1
+  ${AndIfNot} ${Silent}
+    MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION "Corvenu was not found on this computer.$\r$\n$\r$\nVantrel hands all mail to Corvenu: install Corvenu, or Vantrel cannot send anything.$\r$\n$\r$\nInstall Vantrel anyway?" IDOK install_anyway
+    ; As any other cancel of the setup.
+    SetErrorLevel 1
+    Quit
+  ${EndIf}
+  install_anyway:
+FunctionEnd
+
 ; /D= (last on the command line, and whole) through a file: NSIS would take its default folder in
 ; silence and install there. Refused as the other bad switches are, before anything changes.
 Function RefuseAFolderBelowAFile
@@ -461,6 +530,7 @@ Function .onInit
   ${EndIf}
   Call RefuseAFolderBelowAFile
   Call RefuseOverPackage
+  Call WarnWithoutCorvenu
   InitPluginsDir
   File "/oname=$PLUGINSDIR\default_mail_actions.dll" "${ACTIONS_DLL}"
 FunctionEnd
@@ -507,6 +577,8 @@ Section "Uninstall"
   ; A program that has sent mail may still hold a library; it then goes at the next restart, as does
   ; this uninstaller where it runs in place (_?=).
   !insertmacro RemoveOurFile "$INSTDIR\Vantrel.exe"
+  !insertmacro RemoveOurFile "$INSTDIR\VantrelCheck.exe"
+  !insertmacro RemoveOurFile "$INSTDIR\VantrelCheck64.exe"
   ${If} ${RunningX64}
     ${DisableX64FSRedirection}
     !insertmacro RemoveHeld "$WINDIR\SysWOW64\ostrimo.dll" "$WINDIR\SysWOW64"
@@ -519,7 +591,8 @@ Section "Uninstall"
   !insertmacro RemoveOurFile "$INSTDIR\LICENSE.txt"
   !insertmacro RemoveOurFile "$INSTDIR\Vantrel-DefaultAppAssociations.xml"
   SetShellVarContext all
-  !insertmacro RemoveOurFile "$SMPROGRAMS\Vantrel user guide.lnk"
+  !insertmacro RemoveOurFile "$SMPROGRAMS\${GUIDE_SHORTCUT}"
+  !insertmacro RemoveOurFile "$SMPROGRAMS\${CHECK_SHORTCUT}"
   SetShellVarContext current
   !insertmacro RemoveHeld "$INSTDIR\uninstall.exe" "$TEMP"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

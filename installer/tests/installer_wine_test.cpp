@@ -128,6 +128,11 @@ WatchedRun RunSetup(const std::string& switches)
     return RunWatched("\"" + SetupPath() + "\" " + switches, 120000);
 }
 
+// The interactive setup without a console, as Explorer starts it: the check that its finish page runs
+// then opens its own and waits for Enter, as a user's does. While closeBoxes is false the first box is
+// answered with Cancel instead.
+WatchedRun RunSetupAsFromExplorer(const std::string& switches, bool cancelFirstBox = false);
+
 std::vector<DWORD> ProcessesNamed(const char* name)
 {
     std::vector<DWORD> ids;
@@ -175,8 +180,9 @@ std::string FileVersion(const std::string& path)
 
 void ExpectInstalledFiles(const std::string& dir)
 {
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"LICENSE.txt", "USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml",
-                                                      "Vantrel.exe", "uninstall.exe"}));
+    std::vector<std::string> files = ProgramFolderFiles();
+    files.push_back("uninstall.exe");
+    EXPECT_EQ(ListDir(dir), files);
     ExpectBuildsBinaries(dir);
     ExpectStartMenuEntries(dir, StartMenuPrograms());
     // The program keeps its own version; the release has one of its own.
@@ -402,9 +408,11 @@ const char* const kPendingRenames = "PendingFileRenameOperations";
 
 // ---- Tests --------------------------------------------------------------------------------------
 
-// What a deployment tool in session 0 sees: no one presses anything, and nothing waits for anyone.
+// What a deployment tool in session 0 sees: no one presses anything, and nothing waits for anyone,
+// not even without Corvenu.
 TEST(SilentInstall, OpensNoWindowAndWaitsForNoOne)
 {
+    RemoveSetupRecord();
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
     RunResult run = {};
     std::vector<std::string> windows =
@@ -450,19 +458,21 @@ TEST(SilentInstall, RegistersEverythingSendsMailAndUninstallsWithoutATrace)
     EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
 }
 
-// The pages, each left with its default button: the option of the default mail client is ticked, and
-// no box interrupts the progress page.
+// The pages, each left with its default button: the option of the default mail client is ticked, no
+// box interrupts the progress page, and the finish page's ticked check runs.
 TEST(InteractiveInstall, PagesInstallWithTheDefaultMailOptionAndUninstall)
 {
+    InstallCorvenu(FreshDir("corvenu"));
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
 
-    WatchedRun setup = RunSetup("/D=" + kInstallDir);
+    WatchedRun setup = RunSetupAsFromExplorer("/D=" + kInstallDir);
     EXPECT_EQ(setup.exitCode, 0u) << BoxTexts(setup.boxes);
     EXPECT_NE(setup.boxes.size(), VantrelBoxes(setup.boxes).size()) << "the setup showed no pages";
     EXPECT_TRUE(VantrelBoxes(setup.boxes).empty()) << BoxTexts(setup.boxes);
     for (const BoxSeen& box : setup.boxes)
         EXPECT_EQ(box.caption.find("Nullsoft"), std::string::npos) << box.caption;
+    EXPECT_TRUE(EndTheStartedCheck(10000)) << "the finish page did not run VantrelCheck.exe";
     ExpectInstalledFiles(kInstallDir);
     ExpectMailClientEntry(kInstallDir);
     EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, "Vantrel"));
@@ -473,6 +483,106 @@ TEST(InteractiveInstall, PagesInstallWithTheDefaultMailOptionAndUninstall)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSetupUninstallKey));
     EXPECT_FALSE(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).exists);
     EXPECT_TRUE(DefaultNames(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient)) << "the replaced default is not back";
+}
+
+const char kNoCorvenuText[] =
+    "Corvenu was not found on this computer.\r\n\r\nVantrel hands all mail to Corvenu: install Corvenu, or Vantrel "
+    "cannot send anything.\r\n\r\nInstall Vantrel anyway?";
+
+BOOL CALLBACK CancelBoxOf(HWND window, LPARAM param)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[64] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (pid == static_cast<DWORD>(param) && IsWindowVisible(window) && lstrcmpA(cls, "#32770") == 0)
+        PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    return TRUE;
+}
+
+WatchedRun RunSetupAsFromExplorer(const std::string& switches, bool cancelFirstBox)
+{
+    WatchedRun run = {};
+    TakeBoxes();
+    SetBoxesClosed(!cancelFirstBox);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    std::string line = "\"" + SetupPath() + "\" " + switches;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup, &process)) {
+        ADD_FAILURE() << "not started: " << line;
+        SetBoxesClosed(true);
+        return run;
+    }
+    CloseHandle(process.hThread);
+    if (cancelFirstBox) {
+        run.boxes = WaitForBoxes(1, 60000);
+        if (!run.boxes.empty())
+            EnumWindows(CancelBoxOf, static_cast<LPARAM>(run.boxes[0].processId));
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0) << line;
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hProcess);
+    SetBoxesClosed(true);
+    std::vector<BoxSeen> later = TakeBoxes();
+    run.boxes.insert(run.boxes.end(), later.begin(), later.end());
+    return run;
+}
+
+// Without Corvenu (no setup record, or one naming a folder without corvenu.exe) the interactive setup
+// asks before it installs anything: Cancel leaves everything as it was, OK installs; a silent setup
+// asks no one and installs.
+TEST(InteractiveInstall, WarnsWithoutCorvenuAndInstallsOnlyWhenTold)
+{
+    struct CorvenuCase {
+        const char* what;
+        bool recordWithoutProgram; // else no record at all
+        bool cancel;
+    };
+    const CorvenuCase cases[] = {
+        {"no setup record, Cancel", false, true},
+        {"a record naming a folder without corvenu.exe, Cancel", true, true},
+        {"no setup record, OK", false, false},
+        {"a record naming a folder without corvenu.exe, OK", true, false},
+    };
+    for (const CorvenuCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveSetupRecord();
+        if (c.recordWithoutProgram)
+            WriteSetupRecord(WithNul(FreshDir("corvenu-gone")));
+        std::vector<std::string> programFiles = ListDir("C:\\Program Files");
+        RegistryDump before = DumpRegistry();
+
+        WatchedRun setup = RunSetupAsFromExplorer("/D=" + kInstallDir, c.cancel);
+        ASSERT_FALSE(setup.boxes.empty()) << "no box without Corvenu";
+        EXPECT_EQ(setup.boxes[0].text, kNoCorvenuText);
+        EXPECT_EQ(setup.boxes[0].caption, "Vantrel Setup");
+        EXPECT_EQ(setup.boxes[0].buttons, (std::vector<std::string>{"OK", "Cancel"}));
+        if (c.cancel) {
+            // A cancelled setup's code, as at any other Cancel.
+            EXPECT_EQ(setup.exitCode, 1u);
+            EXPECT_EQ(setup.boxes.size(), 1u) << BoxTexts(setup.boxes);
+            EXPECT_EQ(ListDir("C:\\Program Files"), programFiles);
+            EXPECT_FALSE(FileExists(SystemLibrary()));
+            ExpectNoStartMenuEntries(StartMenuPrograms());
+            EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
+            continue;
+        }
+        EXPECT_EQ(setup.exitCode, 0u) << BoxTexts(setup.boxes);
+        EXPECT_TRUE(VantrelBoxes(setup.boxes).empty()) << BoxTexts(setup.boxes);
+        EXPECT_TRUE(EndTheStartedCheck(10000)) << "the finish page did not run VantrelCheck.exe";
+        ExpectInstalledFiles(kInstallDir);
+        ExpectMailClientEntry(kInstallDir);
+        RunUninstaller(kInstallDir);
+    }
+
+    // Silent: no box, installed, exit code 0.
+    RemoveSetupRecord();
+    WatchedRun setup = RunSetup("/S /D=" + kInstallDir);
+    EXPECT_EQ(setup.exitCode, 0u);
+    EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
+    ExpectInstalledFiles(kInstallDir);
+    RunUninstaller(kInstallDir);
 }
 
 struct SwitchCase {
@@ -663,6 +773,33 @@ TEST(SilentInstall, AFolderThatCannotBeWrittenInstallsNothing)
     }
     RemoveDirectoryA(locked.c_str());
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+}
+
+// A checker that cannot be copied (its name taken by a folder) ends the installation as any other
+// file does: exit code 3, and what the setup had placed goes again.
+TEST(SilentInstall, ACheckerThatCannotBeWrittenInstallsNothing)
+{
+    std::vector<std::string> checkers = {"VantrelCheck.exe"};
+    if (OnWow64())
+        checkers.push_back("VantrelCheck64.exe");
+    for (const std::string& checker : checkers) {
+        SCOPED_TRACE(checker);
+        SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
+        SetDefault(HKEY_CURRENT_USER, kUserMailClients, nullptr);
+        RegistryDump before = DumpRegistry();
+        CreateDirectoryA(kInstallDir.c_str(), nullptr);
+        ASSERT_TRUE(CreateDirectoryA((kInstallDir + "\\" + checker).c_str(), nullptr));
+
+        WatchedRun setup = RunSetup("/S /DEFAULTMAIL=1 /D=" + kInstallDir);
+        EXPECT_EQ(setup.exitCode, 3u);
+        EXPECT_TRUE(setup.boxes.empty()) << BoxTexts(setup.boxes);
+        EXPECT_EQ(ListDir(kInstallDir), std::vector<std::string>{checker});
+        EXPECT_FALSE(FileExists(SystemLibrary()));
+        ExpectNoStartMenuEntries(StartMenuPrograms());
+        EXPECT_EQ(Join(Differences(before, DumpRegistry()), "\n"), "");
+        RemoveDirectoryA((kInstallDir + "\\" + checker).c_str());
+        RemoveDirectoryA(kInstallDir.c_str());
+    }
 }
 
 // A setup into another folder moves the installation: the old folder's files go, as the library

@@ -4,10 +4,10 @@
 # the only code of the package's own is this build's default_mail_actions.dll, whose actions write and
 # give back each default of mail_defaults.txt deferred, each with its rollback before it; no Registry
 # row touches a list of mail clients' own values; the option's actions come before costing. What
-# Installed apps and the Start menu show is the setup's: the guide's shortcut, the setup's icon as
+# Installed apps and the Start menu show is the setup's: the guide's and the checker's shortcuts, the setup's icon as
 # ARPPRODUCTICON, ARPCOMMENTS and the install location.
 # cmake -DMSIINFO=... -DTABLE=... -DDEFAULTS=mail_defaults.txt -DPACKAGES=x86.msi;x64.msi -DVANTREL_EXE=...
-#       -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DLICENSE=...
+#       -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=... -DCHECKER_EXE=... -DCHECKER64_EXE=... -DACTIONS_DLL=... -DUSER_GUIDE=... -DASSOCIATIONS=... -DLICENSE=...
 #       -DICON=... -DVERSION=... -P msi_tables.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../mail_client_entry.cmake)
@@ -71,9 +71,11 @@ foreach(package IN LISTS PACKAGES)
   # Files: component, directory, 64-bit attribute (256), size.
   set(files "VantrelExe|VantrelProgram|INSTALLDIR|0|${VANTREL_EXE}" "UserGuideHtml|UserGuide|INSTALLDIR|0|${USER_GUIDE}"
             "DefaultAssociationsXml|DefaultAssociations|INSTALLDIR|0|${ASSOCIATIONS}" "LicenseTxt|License|INSTALLDIR|0|${LICENSE}"
-            "OstrimoDll|Provider|SystemFolder|0|${OSTRIMO_DLL}")
+            "OstrimoDll|Provider|SystemFolder|0|${OSTRIMO_DLL}" "VantrelCheckExe|CheckerProgram|INSTALLDIR|0|${CHECKER_EXE}")
+  # The 64-bit checker beside the 32-bit one, where each looks for its twin; the x86 package has none.
   if(arch STREQUAL "x64")
-    list(APPEND files "Ostrimo64Dll|Provider64|System64Folder|256|${OSTRIMO64_DLL}")
+    list(APPEND files "Ostrimo64Dll|Provider64|System64Folder|256|${OSTRIMO64_DLL}"
+                      "VantrelCheck64Exe|CheckerProgram64|INSTALLDIR|256|${CHECKER64_EXE}")
   endif()
   string(REGEX MATCHALL "\n[^\t\n]+\t[^\t\n]+\t[^\t\n]+\t[0-9]+\t" file_rows "${File}")
   list(LENGTH file_rows file_count)
@@ -97,13 +99,14 @@ foreach(package IN LISTS PACKAGES)
     endif()
   endforeach()
 
-  # The setup's Start-menu entry, a plain shortcut (its target the file, not a feature) in the
+  # The setup's Start-menu entries, plain shortcuts (their targets the files, not a feature) in the
   # all-users programs folder, and what Installed apps shows of the setup's entry.
-  require_rows(Shortcut LINES "UserGuideShortcut\tProgramMenuFolder\tVantrel user guide\tUserGuide\t[#UserGuideHtml]\t\t\t\t\t\t\t\t\t\t\t")
+  require_rows(Shortcut LINES "UserGuideShortcut\tProgramMenuFolder\tVantrel user guide\tUserGuide\t[#UserGuideHtml]\t\t\t\t\t\t\t\t\t\t\t"
+               "CheckShortcut\tProgramMenuFolder\tCheck the mail set-up\tCheckerProgram\t[#VantrelCheckExe]\t\t\t\t\t\t\tINSTALLDIR\t\t\t\t")
   string(REGEX MATCHALL "\n[^\t\n]+\tProgramMenuFolder\t" shortcuts "${Shortcut}")
   list(LENGTH shortcuts shortcut_count)
-  if(NOT shortcut_count EQUAL 1)
-    fail("${shortcut_count} Start-menu shortcuts, expected the guide's alone:\n${Shortcut}")
+  if(NOT shortcut_count EQUAL 2)
+    fail("${shortcut_count} Start-menu shortcuts, expected the guide's and the checker's alone:\n${Shortcut}")
   endif()
   require_rows(Directory LINES "ProgramMenuFolder\tTARGETDIR\t.")
   require_rows(Property LINES "ARPPRODUCTICON\tVantrel.ico" "ARPCOMMENTS\tHands mailto links and programs' send-by-mail to Corvenu.")

@@ -173,8 +173,7 @@ void ResetDefaults()
 void ExpectInstalledFiles()
 {
     std::string dir = DefaultInstallDir();
-    EXPECT_EQ(ListDir(dir), (std::vector<std::string>{"LICENSE.txt", "USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml",
-                                                      "Vantrel.exe"}));
+    EXPECT_EQ(ListDir(dir), ProgramFolderFiles());
     ExpectStartMenuEntries(dir, PackagesStartMenuPrograms());
     // The associations file names what the package registers.
     std::string xml = ReadWholeFile(dir + "\\Vantrel-DefaultAppAssociations.xml");

@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <set>
@@ -63,11 +64,28 @@ std::string FromBin(const char* relative)
     return result;
 }
 
+std::vector<std::string> ProgramFolderFiles()
+{
+    std::vector<std::string> files = {"LICENSE.txt", "USER-GUIDE.html", "Vantrel-DefaultAppAssociations.xml", "Vantrel.exe",
+                                      "VantrelCheck.exe"};
+    if (OnWow64())
+        files.push_back("VantrelCheck64.exe");
+    return files;
+}
+
 void ExpectBuildsBinaries(const std::string& installDir)
 {
     // An installer must carry the binaries of this build, not older ones.
     EXPECT_TRUE(ReadWholeFile(installDir + "\\Vantrel.exe") == ReadWholeFile(BinDir() + "\\Vantrel.exe"))
         << installDir << "\\Vantrel.exe differs from the build's";
+    EXPECT_TRUE(ReadWholeFile(installDir + "\\VantrelCheck.exe") == ReadWholeFile(BinDir() + "\\VantrelCheck.exe"))
+        << installDir << "\\VantrelCheck.exe differs from the build's";
+    // The 64-bit checker beside it, where each finds its twin; 32-bit Windows has no use for it.
+    if (OnWow64())
+        EXPECT_TRUE(ReadWholeFile(installDir + "\\VantrelCheck64.exe") == ReadWholeFile(FromBin(CHECKER64_FROM_BIN)))
+            << installDir << "\\VantrelCheck64.exe differs from the 64-bit build's";
+    else
+        EXPECT_FALSE(FileExists(installDir + "\\VantrelCheck64.exe"));
     EXPECT_TRUE(ReadWholeFile(SystemLibrary()) == ReadWholeFile(BinDir() + "\\ostrimo.dll"))
         << SystemLibrary() << " differs from the 32-bit build's";
     if (OnWow64()) {
@@ -175,6 +193,7 @@ std::string ShortcutTarget(const std::string& path)
 }
 
 const char kGuideShortcut[] = "Vantrel user guide.lnk";
+const char kCheckShortcut[] = "Check the mail set-up.lnk";
 
 } // namespace
 
@@ -192,15 +211,43 @@ std::string PackagesStartMenuPrograms()
 
 void ExpectStartMenuEntries(const std::string& installDir, const std::string& programs)
 {
-    std::string shortcut = programs + "\\" + kGuideShortcut;
-    ASSERT_TRUE(FileExists(shortcut)) << shortcut << " is missing; the folder holds " << Join(ListDir(programs));
-    EXPECT_EQ(lstrcmpiA(ShortcutTarget(shortcut).c_str(), (installDir + "\\USER-GUIDE.html").c_str()), 0)
-        << shortcut << " leads to \"" << ShortcutTarget(shortcut) << "\"";
+    const std::pair<const char*, const char*> entries[] = {{kGuideShortcut, "USER-GUIDE.html"},
+                                                          {kCheckShortcut, "VantrelCheck.exe"}};
+    for (const auto& entry : entries) {
+        std::string shortcut = programs + "\\" + entry.first;
+        EXPECT_TRUE(FileExists(shortcut)) << shortcut << " is missing; the folder holds " << Join(ListDir(programs));
+        EXPECT_EQ(lstrcmpiA(ShortcutTarget(shortcut).c_str(), (installDir + "\\" + entry.second).c_str()), 0)
+            << shortcut << " leads to \"" << ShortcutTarget(shortcut) << "\"";
+    }
 }
 
 void ExpectNoStartMenuEntries(const std::string& programs)
 {
-    EXPECT_FALSE(FileExists(programs + "\\" + kGuideShortcut));
+    for (const char* shortcut : {kGuideShortcut, kCheckShortcut})
+        EXPECT_FALSE(FileExists(programs + "\\" + shortcut)) << shortcut;
+}
+
+bool EndTheStartedCheck(DWORD timeoutMs)
+{
+    bool found = false;
+    for (DWORD start = GetTickCount(); !found && GetTickCount() - start < timeoutMs; Sleep(50)) {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32 entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+            if (lstrcmpiA(entry.szExeFile, "VantrelCheck.exe") != 0)
+                continue;
+            found = true;
+            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+            if (process != nullptr) {
+                TerminateProcess(process, 0);
+                WaitForSingleObject(process, 10000);
+                CloseHandle(process);
+            }
+        }
+        CloseHandle(snapshot);
+    }
+    return found;
 }
 
 std::string Join(const std::vector<std::string>& items, const char* separator)

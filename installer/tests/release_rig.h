@@ -40,7 +40,11 @@ std::string ReadNativeSystemLibrary();
 // A path relative to bin/ (with '/'), as a full Windows path without a trailing backslash.
 std::string FromBin(const char* relative);
 
-// The installed Vantrel.exe and the libraries of both bitnesses are this build's.
+// The program folder's files, sorted, as both installers place them (the setup adds its uninstall.exe):
+// the 64-bit checker only on 64-bit Windows.
+std::vector<std::string> ProgramFolderFiles();
+// The installed Vantrel.exe, VantrelCheck.exe (and on 64-bit Windows VantrelCheck64.exe) and the
+// libraries of both bitnesses are this build's.
 void ExpectBuildsBinaries(const std::string& installDir);
 // Neither library is left in the system folders.
 void ExpectNoSystemLibraries();
@@ -49,12 +53,16 @@ void ExpectNoSystemLibraries();
 // theirs into the installing user's.
 std::string StartMenuPrograms();
 std::string PackagesStartMenuPrograms();
-// The Start menu's entries of an installation in installDir, in programs: the guide's, leading to the
-// installed guide.
+// The Start menu's entries of an installation in installDir, in programs: the guide's and the check's,
+// leading to the installed guide and VantrelCheck.exe.
 void ExpectStartMenuEntries(const std::string& installDir, const std::string& programs);
 void ExpectNoStartMenuEntries(const std::string& programs);
 
 std::string Join(const std::vector<std::string>& items, const char* separator = ", ");
+
+// The setup's finish page starts VantrelCheck.exe, whose console then waits for Enter: waits up to
+// timeoutMs for it and ends it, so that an uninstall finds its program free. True when it ran.
+bool EndTheStartedCheck(DWORD timeoutMs);
 
 // Makes a folder of the prefix one that nothing can be written into, or writable again, from the
 // Linux side (chattr, as root): Wine runs every program as an administrator, so access rights

@@ -49,10 +49,12 @@ unpack() {
     msiinfo extract "$build/Vantrel-$version-$arch.msi" Binary.DefaultMailActions >"$into/$arch/DefaultMailActions.dll"
   done
   local expected=("Vantrel-$version-setup.exe" "Vantrel-$version-x86.msi" "Vantrel-$version-x64.msi"
-                  zip/Vantrel.exe zip/ostrimo.dll zip/x64/ostrimo.dll
+                  zip/Vantrel.exe zip/ostrimo.dll zip/x64/ostrimo.dll zip/VantrelCheck.exe zip/VantrelCheck64.exe
                   setup/Vantrel.exe "setup/\$SYSDIR/ostrimo.dll" "setup/\$WINDIR/System32/ostrimo.dll" setup/uninstall.exe
-                  x86/VantrelExe x86/OstrimoDll x86/DefaultMailActions.dll
-                  x64/VantrelExe x64/OstrimoDll x64/Ostrimo64Dll x64/DefaultMailActions.dll)
+                  setup/VantrelCheck.exe setup/VantrelCheck64.exe
+                  x86/VantrelExe x86/OstrimoDll x86/DefaultMailActions.dll x86/VantrelCheckExe
+                  x64/VantrelExe x64/OstrimoDll x64/Ostrimo64Dll x64/DefaultMailActions.dll x64/VantrelCheckExe
+                  x64/VantrelCheck64Exe)
   for file in "${expected[@]}"; do
     [ -f "$into/$file" ] || fail "the release lacks $file"
     echo "$into/$file"
@@ -60,7 +62,7 @@ unpack() {
   # Nothing else of ours: the only other programs are NSIS's own plug-ins.
   local others
   others=$(cd "$into" && find zip setup -type f \( -iname '*.exe' -o -iname '*.dll' \) ! -path '*PLUGINSDIR*' | wc -l)
-  [ "$others" = 7 ] || fail "the zip and the setup hold $others programs, expected 7"
+  [ "$others" = 11 ] || fail "the zip and the setup hold $others programs, expected 11"
 }
 
 # 1. A wrong password: the build fails, and nothing signed or packed is left.

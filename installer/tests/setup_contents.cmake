@@ -1,8 +1,11 @@
 # The setup program carries what its pages and the guide promise, read back without Wine (7-Zip opens
-# both the installer's archive and its resources): the licence as the tree has it, the pages' bitmaps
+# both the installer's archive and its resources): the licence as the tree has it, both checkers as
+# this build made them, each placed in the program folder and started by the Start-menu entry and the
+# finish page of its script, the pages' bitmaps
 # as this build drew them rather than the installer tool's stock ones, and an icon with the sizes
 # that Windows shows (16, 24, 32, 48 and 256 pixels).
-#   cmake -DSEVENZIP=... -DSETUP=... -DLICENSE=... -DWIZARD_BITMAP=... -DHEADER_BITMAP=... -P setup_contents.cmake
+#   cmake -DSEVENZIP=... -DSETUP=... -DLICENSE=... -DCHECKER_EXE=... -DCHECKER64_EXE=... -DWIZARD_BITMAP=...
+#         -DHEADER_BITMAP=... -P setup_contents.cmake
 cmake_policy(VERSION 3.25)
 if(NOT EXISTS "${SETUP}")
   message(FATAL_ERROR "${SETUP} is missing: build the installer target")
@@ -16,7 +19,7 @@ execute_process(COMMAND ${SEVENZIP} x -y "-o${work}/archive" "${SETUP}" RESULT_V
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "7z cannot unpack ${SETUP} (${rc}): ${err}")
 endif()
-foreach(pair "LICENSE.txt=${LICENSE}" "$PLUGINSDIR/modern-wizard.bmp=${WIZARD_BITMAP}"
+foreach(pair "LICENSE.txt=${LICENSE}" "VantrelCheck.exe=${CHECKER_EXE}" "VantrelCheck64.exe=${CHECKER64_EXE}" "$PLUGINSDIR/modern-wizard.bmp=${WIZARD_BITMAP}"
              "$PLUGINSDIR/modern-header.bmp=${HEADER_BITMAP}")
   string(FIND "${pair}" "=" at)
   string(SUBSTRING "${pair}" 0 ${at} name)

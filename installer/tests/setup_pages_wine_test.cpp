@@ -244,7 +244,10 @@ std::vector<PageSeen> WalkPages(const std::string& commandLine, const std::strin
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     std::string line = commandLine;
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    // Without a console, as Explorer starts it: the check that the finish page runs then opens its own
+    // and waits for Enter.
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr, &startup,
+                        &process)) {
         ADD_FAILURE() << "not started: " << commandLine;
         SetBoxesClosed(true);
         return pages;
@@ -340,9 +343,11 @@ std::string FirstLine(const std::string& text)
 } // namespace
 
 // Both wizards from the first page to the last, each page with its default: the setup replaces
-// Wine's own default mail client, and the uninstaller says before and after what becomes of it.
+// Wine's own default mail client and runs the check it offers at the end, and the uninstaller says
+// before and after what becomes of the default. Corvenu is there, so no warning comes first.
 TEST(SetupPages, EveryPageOfTheSetupAndTheUninstallerReadsAsItShould)
 {
+    InstallCorvenu(FreshDir("corvenu"));
     SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str());
     for (REGSAM view : Views())
         SetDefault(HKEY_LOCAL_MACHINE, kMailClients, kOtherClient.c_str(), view);
@@ -364,7 +369,18 @@ TEST(SetupPages, EveryPageOfTheSetupAndTheUninstallerReadsAsItShould)
         EXPECT_EQ(status.find("Folders:"), std::string::npos) << status;
     EXPECT_NE(std::find(setup[4].details.begin(), setup[4].details.end(), "Completed"), setup[4].details.end())
         << Join(setup[4].details, "\n");
-    EXPECT_TRUE(Holds(setup[5], "Open the user guide")) << AllTexts(setup[5]);
+    // The finish page's options, in their order: Default apps and the check ticked, the guide not.
+    const std::string finish = AllTexts(setup[5]);
+    size_t defaultApps = finish.find("Choose Vantrel for mailto links in Default apps");
+    size_t check = finish.find("Check the mail set-up");
+    size_t guide = finish.find("Open the user guide");
+    EXPECT_TRUE(defaultApps != std::string::npos && check != std::string::npos && guide != std::string::npos &&
+                defaultApps < check && check < guide)
+        << finish;
+    EXPECT_TRUE(EndTheStartedCheck(10000)) << "the finish page did not run VantrelCheck.exe";
+    EXPECT_EQ(std::find(setup[4].details.begin(), setup[4].details.end(),
+                        "Corvenu was not found (HKLM\\SOFTWARE\\NUVELT\\CORVENU\\Setup, InstallFolder); installing anyway."),
+              setup[4].details.end());
     for (const PageSeen& page : setup)
         EXPECT_EQ(AllTexts(page).find("Nullsoft"), std::string::npos) << AllTexts(page);
     EXPECT_TRUE(FileExists(kInstallDir + "\\LICENSE.txt"));

@@ -1,7 +1,8 @@
 # The release zip holds exactly the files users are promised: the binaries as built (the 64-bit library
-# in a folder of its own), the license and the guide as the tree has them.
+# in a folder of its own, both checkers beside Vantrel.exe, where each finds its twin), the license and
+# the guide as the tree has them.
 #   cmake -DZIP=... -DREADME=... -DCMARK=... -DVERSION=... -DLICENSE=... -DVANTREL_EXE=... -DOSTRIMO_DLL=... -DOSTRIMO64_DLL=...
-#         -DASSOCIATIONS=... -P zip_contents.cmake
+#         -DASSOCIATIONS=... -DCHECKER_EXE=... -DCHECKER64_EXE=... -P zip_contents.cmake
 if(NOT EXISTS "${ZIP}")
   message(FATAL_ERROR "${ZIP} is missing: build the installer target")
 endif()
@@ -16,7 +17,8 @@ endif()
 
 file(GLOB_RECURSE names LIST_DIRECTORIES true RELATIVE "${work}/unpacked" "${work}/unpacked/*")
 list(SORT names)
-set(expected LICENSE USER-GUIDE.html Vantrel-DefaultAppAssociations.xml Vantrel.exe ostrimo.dll x64 x64/ostrimo.dll)
+set(expected LICENSE USER-GUIDE.html Vantrel-DefaultAppAssociations.xml Vantrel.exe VantrelCheck.exe VantrelCheck64.exe
+             ostrimo.dll x64 x64/ostrimo.dll)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "expected the zip to hold ${expected}, got ${names}")
 endif()
@@ -27,7 +29,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the guide does not extract from ${README}")
 endif()
 foreach(pair "LICENSE=${LICENSE}" "USER-GUIDE.html=${work}/guide.html" "Vantrel-DefaultAppAssociations.xml=${ASSOCIATIONS}"
-             "Vantrel.exe=${VANTREL_EXE}" "ostrimo.dll=${OSTRIMO_DLL}" "x64/ostrimo.dll=${OSTRIMO64_DLL}")
+             "Vantrel.exe=${VANTREL_EXE}" "ostrimo.dll=${OSTRIMO_DLL}" "x64/ostrimo.dll=${OSTRIMO64_DLL}"
+             "VantrelCheck.exe=${CHECKER_EXE}" "VantrelCheck64.exe=${CHECKER64_EXE}")
   string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 name)
   list(GET pair 1 source)
