@@ -156,7 +156,12 @@ void JudgeLibrary(CheckReport* report, const char* id, unsigned viewBits, const 
 void JudgeMachineDefault(CheckReport* report, const char* id, const DefaultFacts& facts)
 {
     const char* view = strstr(id, ".64") != nullptr ? "64-bit" : "32-bit";
-    if (!facts.present)
+    if (facts.present && facts.unreadable)
+        Add(report, id, CheckStatus::Fail,
+            {"the computer's default mail program (", view, " view) is not a name of a mail program (", facts.client,
+             "): Simple MAPI sends fail"},
+            FIX_MAKE_DEFAULT);
+    else if (!facts.present)
         Add(report, id, CheckStatus::Warn,
             {"the computer's default mail program (", view, " view) is not set: Simple MAPI sends may fail"},
             FIX_MAKE_DEFAULT);
@@ -176,7 +181,12 @@ void JudgeMachineDefault(CheckReport* report, const char* id, const DefaultFacts
 
 void JudgeUserDefault(CheckReport* report, const DefaultFacts& facts)
 {
-    if (!facts.present)
+    if (facts.present && facts.unreadable)
+        Add(report, "default.user", CheckStatus::Fail,
+            {"your own default mail program is not a name of a mail program (", facts.client,
+             "): Simple MAPI sends fail"},
+            FIX_MAKE_DEFAULT);
+    else if (!facts.present)
         Add(report, "default.user", CheckStatus::Ok,
             {"you have no default mail program of your own: the computer's applies"}, nullptr);
     else if (IsVantrelName(facts.client))

@@ -408,6 +408,18 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
         {"the command naming another program", false,
          [dir] { CopyInto(BinDir() + "\\corvenu_standin.exe", dir + "\\Vantrel.exe"); }, "program", "FAIL",
          fixProgram, 1},
+        {"the mailto command naming a missing program, the other values the right one", false,
+         [] {
+             WriteValue(HKEY_LOCAL_MACHINE, kClientKey + "\\Protocols\\mailto\\shell\\open\\command", nullptr, REG_SZ,
+                        WithNul("\"C:\\rig\\gone\\Vantrel.exe\" /%1"), Views()[0]);
+         },
+         "program", "FAIL", fixProgram, 1},
+        {"the mailto command unquoted, the program's folder with blanks", false,
+         [dir] {
+             WriteValue(HKEY_LOCAL_MACHINE, kClientKey + "\\Protocols\\mailto\\shell\\open\\command", nullptr, REG_SZ,
+                        WithNul(dir + "\\Vantrel.exe /%1"), Views()[0]);
+         },
+         "program", "OK", "", 1},
         {"the 32-bit DllPath naming a library that is not ostrimo", false,
          [dir] {
              WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", REG_SZ, WithNul(dir + "\\Vantrel.exe"), Views()[0]);
@@ -444,6 +456,21 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
         {"the user's default unregistered", false,
          [] { SetDefault(HKEY_CURRENT_USER, kUserMailClients, "Removed Client"); }, "default.user", "FAIL", fixDefault,
          1},
+        {"the user's default a number", false,
+         [] { WriteValue(HKEY_CURRENT_USER, kUserMailClients, nullptr, REG_DWORD, std::string("\x01\x00\x00\x00", 4)); },
+         "default.user", "FAIL", fixDefault, 1},
+        {"the user's default longer than any client's name", false,
+         [] { SetDefault(HKEY_CURRENT_USER, kUserMailClients, std::string(300, 'x').c_str()); }, "default.user", "FAIL",
+         fixDefault, 1},
+        {"the user's default naming a client with a backslash", false,
+         [] { SetDefault(HKEY_CURRENT_USER, kUserMailClients, "Vantrel\\Protocols"); }, "default.user", "FAIL",
+         fixDefault, 1},
+        {"the machine's 32-bit default a number", false,
+         [] {
+             WriteValue(HKEY_LOCAL_MACHINE, kMailClients, nullptr, REG_DWORD, std::string("\x01\x00\x00\x00", 4),
+                        Views()[0]);
+         },
+         "default.machine.32", "FAIL", fixDefault, 1},
         {"another mailto choice", false,
          [] { WriteValue(HKEY_CURRENT_USER, kUserChoice, "ProgId", REG_SZ, WithNul("Other.mailto")); },
          "mailto.choice", "WARN", "VantrelCheck --default-apps", 0},

@@ -31,7 +31,7 @@ struct EntryView {
 
 void ReadEntry(unsigned bits, EntryView* view)
 {
-    view->comparison = {EntryDifference::None, 0, {nullptr, 0}, {nullptr, 0}};
+    view->comparison = {EntryDifference::None, 0, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
     const OwnedKey client = OpenKeyForReading(HKEY_LOCAL_MACHINE, MAIL_CLIENT_ENTRY_KEY, ViewOf(bits));
     view->keyExists = client != nullptr;
     for (size_t row = 0; row < kRows; ++row) {
@@ -129,9 +129,26 @@ void CheckLibrary(CheckReport* report, unsigned bits, FileCheck* library)
 void CheckDefault(CheckReport* report, const char* id, HKEY root, const char* key, REGSAM view, bool user)
 {
     char client[MAX_PATH];
-    DefaultFacts facts = {false, client, false};
-    facts.present = ReadRegistryText(root, key, nullptr, view, client, sizeof client) && client[0] != '\0';
-    if (facts.present && strchr(client, '\\') == nullptr) {
+    DefaultFacts facts = {false, client, false, false};
+    client[0] = '\0';
+    // Read as Simple MAPI reads it: whatever stands there counts, a text or not, long or short.
+    const OwnedKey mail = OpenKeyForReading(root, key, view);
+    DWORD type = REG_NONE, size = 0;
+    if (mail && ReadRegistryValue(mail.get(), nullptr, &type, client, sizeof client - 1, &size) && size > 0) {
+        if (type != REG_SZ && type != REG_EXPAND_SZ) {
+            facts.present = true;
+            facts.unreadable = true;
+            strcpy(client, "a value that is not a text");
+        } else if (size > sizeof client - 1) {
+            facts.present = true;
+            facts.unreadable = true;
+            strcpy(client, "a text longer than any name of a mail program");
+        } else {
+            client[size] = '\0';
+            facts.present = client[0] != '\0';
+        }
+    }
+    if (facts.present && !facts.unreadable && strchr(client, '\\') == nullptr) {
         char clientKey[sizeof MAIL_CLIENTS_KEY + MAX_PATH];
         strcpy(clientKey, MAIL_CLIENTS_KEY "\\");
         strcat(clientKey, client);
@@ -282,9 +299,10 @@ void RunChecks(CheckReport* report)
                    views[i].comparison);
     }
 
-    // The program that the 32-bit view's mailto command names: the entry Vantrel.exe writes.
+    // The program that the 32-bit view's mailto command names, the entry Vantrel.exe writes: the
+    // one a link starts, whatever the entry's other values say.
     char programText[MAX_PATH];
-    const bool named = SpanText(views[0].comparison.program, programText, sizeof programText);
+    const bool named = SpanText(views[0].comparison.command, programText, sizeof programText);
     FreeBytes(views);
     FileCheck program;
     LookAtFile(named ? programText : nullptr, 32, &program);
