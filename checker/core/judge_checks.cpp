@@ -135,8 +135,16 @@ void JudgeLibrary(CheckReport* report, const char* id, unsigned viewBits, const 
     if (facts.path == nullptr) {
         Add(report, id, CheckStatus::Fail, {"the ", bits, " registry view's entry has no DllPath"},
             FIX_RUN_SETUP_AGAIN);
+    } else if (facts.folder) {
+        Add(report, id, CheckStatus::Fail, {"DllPath names ", facts.path, ", which is a folder, not a library"},
+            FIX_RUN_SETUP_AGAIN);
     } else if (!facts.exists) {
         Add(report, id, CheckStatus::Fail, {"DllPath names ", facts.path, ", which does not exist"},
+            FIX_RUN_SETUP_AGAIN);
+    } else if (facts.unreadable) {
+        // A program's loader cannot open it either while it stays so.
+        Add(report, id, CheckStatus::Fail,
+            {"DllPath names ", facts.path, ", which cannot be read (another program holds it locked, or access is denied)"},
             FIX_RUN_SETUP_AGAIN);
     } else if (!facts.isPe || facts.bits != viewBits) {
         Add(report, id, CheckStatus::Fail,

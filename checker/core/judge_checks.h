@@ -24,6 +24,8 @@ struct LibraryFacts {
     unsigned bits;
     bool versionSaysOstrimo;
     bool exportsSendMail;
+    bool folder;     // the path names a folder, not a file
+    bool unreadable; // the file is there but could not be opened (locked, or access denied)
 };
 void JudgeLibrary(CheckReport* report, const char* id, unsigned viewBits, const LibraryFacts& facts);
 

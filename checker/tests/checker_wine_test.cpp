@@ -540,6 +540,67 @@ TEST_F(Checker, TheDamagedValueIsTheOneNamed)
     EXPECT_EQ(program->status, "OK") << program->detail;
 }
 
+// A DllPath that names something odd: each is named for what it is, and none crashes the check.
+TEST_F(Checker, AnOddLibraryIsNamedForWhatItIs)
+{
+    const std::string library = SystemFolder() + "\\ostrimo.dll";
+    const std::string whole = ReadWholeFile(library);
+    ASSERT_GT(whole.size(), 0x400u);
+    const auto pointAt = [](const std::string& path, DWORD type = REG_SZ) {
+        WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", type, WithNul(path), Views()[0]);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> breakIt;
+        const char* status;
+        std::string detail;
+    } rows[] = {
+        {"a folder", [&] { pointAt("C:\\rig"); }, "FAIL", "DllPath names C:\\rig, which is a folder, not a library"},
+        {"an empty file",
+         [&] {
+             WriteWholeFile("C:\\rig\\empty.dll", "");
+             pointAt("C:\\rig\\empty.dll");
+         },
+         "FAIL", "DllPath names C:\\rig\\empty.dll, which is not a 32-bit library: 32-bit programs cannot load it"},
+        {"the headers alone",
+         [&] {
+             WriteWholeFile("C:\\rig\\cut.dll", whole.substr(0, 0x400));
+             pointAt("C:\\rig\\cut.dll");
+         },
+         "FAIL", "DllPath names C:\\rig\\cut.dll, whose version block is not ostrimo's"},
+        {"a path to expand", [&] { pointAt("%SystemRoot%\\system32\\ostrimo.dll", REG_EXPAND_SZ); }, "OK",
+         "DllPath names C:\\windows\\system32\\ostrimo.dll, ostrimo for 32-bit programs"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        InstallHealthy();
+        row.breakIt();
+        std::string summary;
+        const Output run = RunChecker();
+        const std::vector<ReportLine> lines = ParseText(run.out, &summary);
+        const ReportLine* line = Find(lines, "library.32");
+        ASSERT_NE(line, nullptr) << run.out;
+        EXPECT_EQ(line->status, row.status);
+        EXPECT_EQ(line->detail, row.detail);
+        EXPECT_EQ(run.exitCode, 1u) << "the entry's DllPath differs from the table's";
+    }
+    // Held open by a program that shares it with nobody, as long as the check runs.
+    InstallHealthy();
+    CopyInto(library, "C:\\rig\\locked.dll");
+    pointAt("C:\\rig\\locked.dll");
+    const HANDLE locked =
+        CreateFileA("C:\\rig\\locked.dll", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    std::string summary;
+    const Output run = RunChecker();
+    CloseHandle(locked);
+    const ReportLine* line = Find(ParseText(run.out, &summary), "library.32");
+    ASSERT_NE(line, nullptr) << run.out;
+    EXPECT_EQ(line->status, "FAIL");
+    EXPECT_EQ(line->detail, "DllPath names C:\\rig\\locked.dll, which cannot be read (another program holds it locked, "
+                            "or access is denied)");
+}
+
 TEST_F(Checker, JsonIsTheSameReportAndParses)
 {
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, "Other Client");

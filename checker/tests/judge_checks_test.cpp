@@ -111,13 +111,15 @@ TEST(JudgeLibrary, AnExistingOstrimoOfTheViewsBitnessThatSends)
         CheckStatus status;
         const char* said;
     } cases[] = {
-        {"healthy", {"C:\\o.dll", true, true, 64, true, true}, CheckStatus::Ok, "ostrimo for 64-bit programs"},
-        {"no DllPath", {nullptr, false, false, 0, false, false}, CheckStatus::Fail, "has no DllPath"},
-        {"missing", {"C:\\o.dll", false, false, 0, false, false}, CheckStatus::Fail, "does not exist"},
-        {"32 bits", {"C:\\o.dll", true, true, 32, true, true}, CheckStatus::Fail, "not a 64-bit library"},
-        {"no image", {"C:\\o.dll", true, false, 0, false, false}, CheckStatus::Fail, "not a 64-bit library"},
-        {"another library", {"C:\\o.dll", true, true, 64, false, true}, CheckStatus::Fail, "not ostrimo's"},
-        {"no send", {"C:\\o.dll", true, true, 64, true, false}, CheckStatus::Fail, "no MAPISendMail"},
+        {"healthy", {"C:\\o.dll", true, true, 64, true, true, false, false}, CheckStatus::Ok, "ostrimo for 64-bit programs"},
+        {"no DllPath", {nullptr, false, false, 0, false, false, false, false}, CheckStatus::Fail, "has no DllPath"},
+        {"missing", {"C:\\o.dll", false, false, 0, false, false, false, false}, CheckStatus::Fail, "does not exist"},
+        {"32 bits", {"C:\\o.dll", true, true, 32, true, true, false, false}, CheckStatus::Fail, "not a 64-bit library"},
+        {"no image", {"C:\\o.dll", true, false, 0, false, false, false, false}, CheckStatus::Fail, "not a 64-bit library"},
+        {"another library", {"C:\\o.dll", true, true, 64, false, true, false, false}, CheckStatus::Fail, "not ostrimo's"},
+        {"no send", {"C:\\o.dll", true, true, 64, true, false, false, false}, CheckStatus::Fail, "no MAPISendMail"},
+        {"a folder", {"C:\\o.dll", false, false, 0, false, false, true, false}, CheckStatus::Fail, "is a folder"},
+        {"locked", {"C:\\o.dll", true, false, 0, false, false, false, true}, CheckStatus::Fail, "cannot be read"},
     };
     for (const auto& c : cases) {
         const CheckLine line = Judged([&](CheckReport* r) { JudgeLibrary(r, "library.64", 64, c.facts); });

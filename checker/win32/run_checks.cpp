@@ -64,6 +64,8 @@ struct FileCheck {
     wchar_t wide[MAX_PATH];
     bool known;
     bool exists;
+    bool folder;
+    bool unreadable; // it exists, but could not be opened
     bool carriesSignature;
 };
 
@@ -71,15 +73,19 @@ void LookAtFile(const char* ansiPath, unsigned bits, FileCheck* file)
 {
     file->known = ansiPath != nullptr && PathForBits(ansiPath, bits, file->wide, MAX_PATH);
     file->exists = file->known && FileExistsForBits(file->wide, bits);
+    file->folder = file->known && !file->exists && FolderExistsForBits(file->wide, bits);
+    file->unreadable = false;
     file->carriesSignature = false;
     AnsiToUtf8(ansiPath != nullptr ? ansiPath : "", file->path, sizeof file->path);
 }
 
 // The file's facts from its bytes, and whether its version block names it internalName (when given).
-PeFacts ReadPe(const FileCheck& file, unsigned bits, const char* internalName = nullptr, bool* named = nullptr)
+PeFacts ReadPe(FileCheck& file, unsigned bits, const char* internalName = nullptr, bool* named = nullptr)
 {
     size_t size = 0;
-    const unsigned char* bytes = file.exists ? MapFileForBits(file.wide, bits, &size) : nullptr;
+    bool opened = false;
+    const unsigned char* bytes = file.exists ? MapFileForBits(file.wide, bits, &size, &opened) : nullptr;
+    file.unreadable = file.exists && !opened;
     const PeFacts facts = bytes != nullptr ? ReadPeFacts(bytes, size) : PeFacts{false, 0, false, false};
     if (named != nullptr)
         *named = bytes != nullptr && VersionInternalNameIs(bytes, size, internalName);
@@ -112,12 +118,20 @@ void CheckCorvenu(CheckReport* report)
 void CheckLibrary(CheckReport* report, unsigned bits, FileCheck* library)
 {
     char dllPath[kValueCapacity];
-    const bool present =
-        ReadRegistryText(HKEY_LOCAL_MACHINE, MAIL_CLIENT_ENTRY_KEY, "DllPath", ViewOf(bits), dllPath, sizeof dllPath);
-    LookAtFile(present ? dllPath : nullptr, bits, library);
-    LibraryFacts facts = {present ? library->path : nullptr, library->exists, false, 0, false, false};
+    DWORD type = REG_NONE;
+    const bool present = ReadRegistryText(HKEY_LOCAL_MACHINE, MAIL_CLIENT_ENTRY_KEY, "DllPath", ViewOf(bits), dllPath,
+                                          sizeof dllPath, &type);
+    // The dispatcher expands an expandable path before it loads the library: so does the check.
+    char expanded[kValueCapacity];
+    const DWORD expandedLength =
+        present && type == REG_EXPAND_SZ ? ExpandEnvironmentStringsA(dllPath, expanded, sizeof expanded) : 0;
+    const char* path = expandedLength > 0 && expandedLength <= sizeof expanded ? expanded : dllPath;
+    LookAtFile(present ? path : nullptr, bits, library);
+    LibraryFacts facts = {present ? library->path : nullptr, library->exists, false, 0, false, false, library->folder,
+                          false};
     if (library->exists) {
         const PeFacts pe = ReadPe(*library, bits, "ostrimo", &facts.versionSaysOstrimo);
+        facts.unreadable = library->unreadable;
         library->carriesSignature = pe.carriesSignature;
         facts.isPe = pe.isPe;
         facts.bits = pe.bits;
