@@ -601,6 +601,36 @@ TEST_F(Checker, AnOddLibraryIsNamedForWhatItIs)
                             "or access is denied)");
 }
 
+// A registry text carries any bytes: the JSON object still parses, and gives the text back whole.
+TEST_F(Checker, JsonEscapesEveryRegistryText)
+{
+    const std::string client = "Q\"uo\\te\x01\x1f\x7f\xe9";
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, client.c_str());
+    wchar_t wide[64];
+    char utf8[128];
+    const int units = MultiByteToWideChar(CP_ACP, 0, client.c_str(), -1, wide, 64);
+    ASSERT_GT(WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8, sizeof utf8, nullptr, nullptr), 0);
+    const Output json = RunChecker("--json");
+    EXPECT_EQ(json.exitCode, 1u);
+    for (const char c : json.out.substr(0, json.out.size() - 2))
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << "a raw control byte: " << json.out;
+    JsonReader reader = {json.out, 0, true};
+    const Json report = reader.Value();
+    reader.Blank();
+    ASSERT_TRUE(reader.ok && reader.at == json.out.size()) << "does not parse at " << reader.at << ": " << json.out;
+    const Json* checks = report.Member("checks");
+    ASSERT_NE(checks, nullptr);
+    const Json* user = nullptr;
+    for (const Json& check : checks->items)
+        user = check.Member("id")->text == "default.user" ? &check : user;
+    ASSERT_NE(user, nullptr) << json.out;
+    EXPECT_EQ(user->Member("status")->text, "fail");
+    EXPECT_EQ(user->Member("detail")->text,
+              "your own default mail program is \"" + std::string(utf8) + "\", which is not registered: Simple MAPI "
+              "sends fail");
+    EXPECT_EQ(user->Member("fix")->text, "VantrelCheck --make-default");
+}
+
 TEST_F(Checker, JsonIsTheSameReportAndParses)
 {
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, "Other Client");
