@@ -749,6 +749,33 @@ TEST_F(Checker, SendTestFailsWithTheResultsName)
     EXPECT_NE(send->detail.find("MAPI_E_"), std::string::npos) << send->detail;
     EXPECT_EQ(send->fix, "mend the problems above, then run VantrelCheck --send-test again");
     TakeBoxes(); // ostrimo says what it could not do in a box of its own
+    const std::string temp = TempDir();
+    for (const std::string& name : ListDir(temp.substr(0, temp.size() - 1)))
+        EXPECT_FALSE(name.rfind("vtc", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+            << name << " was left in the temporary folder after a failed send";
+}
+
+// Without its twin beside it, the other bitness's road is not reported; from the 64-bit one, the
+// 32-bit road still comes first.
+TEST_F(Checker, SendTestReportsTheRoadsItCanTake)
+{
+    if (!OnWow64())
+        GTEST_SKIP() << "one road on 32-bit Windows";
+    const std::string dir = DefaultInstallDir();
+    const Output both = RunCaptured("\"" + dir + "\\VantrelCheck64.exe\" --send-test");
+    EXPECT_EQ(both.exitCode, 0u) << both.out;
+    std::string summary;
+    std::vector<ReportLine> lines = ParseText(both.out, &summary);
+    ASSERT_GE(lines.size(), 2u) << both.out;
+    EXPECT_EQ(lines[lines.size() - 2].id + " " + lines.back().id, "send.32 send.64") << both.out;
+    EXPECT_EQ(TakeCorvenuRuns(kCorvenu).size(), 2u);
+    ASSERT_TRUE(DeleteFileA((dir + "\\VantrelCheck64.exe").c_str()));
+    const Output alone = RunChecker("--send-test");
+    EXPECT_EQ(alone.exitCode, 0u) << alone.out;
+    lines = ParseText(alone.out, &summary);
+    EXPECT_EQ(Find(lines, "send.64"), nullptr) << alone.out;
+    ASSERT_NE(Find(lines, "send.32"), nullptr) << alone.out;
+    EXPECT_EQ(TakeCorvenuRuns(kCorvenu).size(), 1u);
 }
 
 TEST_F(Checker, OptionsHelpAndUnknownOnes)
