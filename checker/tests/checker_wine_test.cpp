@@ -799,6 +799,40 @@ TEST_F(Checker, OptionsHelpAndUnknownOnes)
     }
 }
 
+// The page that the setup's finish page opens on this Windows (the prefixes say Windows 7). Settings'
+// protocol is registered here to write down what it was asked to open.
+TEST_F(Checker, DefaultAppsOpensTheSetupsPage)
+{
+    const std::string classes = "Software\\Classes\\ms-settings";
+    const std::string opened = "C:\\rig\\opened-page.txt";
+    DeleteFileA(opened.c_str());
+    WriteValue(HKEY_LOCAL_MACHINE, classes, nullptr, REG_SZ, WithNul("URL:ms-settings"));
+    WriteValue(HKEY_LOCAL_MACHINE, classes, "URL Protocol", REG_SZ, WithNul(""));
+    WriteValue(HKEY_LOCAL_MACHINE, classes + "\\shell\\open\\command", nullptr, REG_SZ,
+               WithNul(SystemFolder() + "\\cmd.exe /c echo %1>" + opened));
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    typedef LONG(WINAPI * GetVersion)(OSVERSIONINFOW*);
+    const GetVersion get = reinterpret_cast<GetVersion>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
+    ASSERT_NE(get, nullptr);
+    ASSERT_EQ(get(&version), 0);
+    const Output run = RunChecker("--default-apps");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    // Before Windows 10 the control panel's page opens, and Settings' protocol is not used at all.
+    const std::string expected = version.dwBuildNumber >= 22000 ? "ms-settings:defaultapps?registeredAppMachine=Vantrel"
+                                 : version.dwMajorVersion >= 10 ? "ms-settings:defaultapps"
+                                                                : "";
+    std::string page;
+    for (int i = 0; i < (expected.empty() ? 30 : 100) && page.empty(); ++i) {
+        Sleep(100);
+        page = ReadWholeFile(opened);
+    }
+    DeleteTree(HKEY_LOCAL_MACHINE, classes);
+    EXPECT_EQ(page.substr(0, page.find_first_of("\r\n")), expected)
+        << "on Windows " << version.dwMajorVersion << "." << version.dwMinorVersion << " build " << version.dwBuildNumber;
+}
+
 TEST_F(Checker, WaitsForEnterOnlyInAConsoleOfItsOwn)
 {
     // A console shared with its caller, or none: it ends at once.
