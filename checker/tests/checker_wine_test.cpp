@@ -420,6 +420,12 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
                         WithNul(dir + "\\Vantrel.exe /%1"), Views()[0]);
          },
          "program", "OK", "", 1},
+        {"the mailto command expandable", false,
+         [dir] {
+             WriteValue(HKEY_LOCAL_MACHINE, kClientKey + "\\Protocols\\mailto\\shell\\open\\command", nullptr,
+                        REG_EXPAND_SZ, WithNul("\"%SystemDrive%" + dir.substr(2) + "\\Vantrel.exe\" /%1"), Views()[0]);
+         },
+         "program", "OK", "", 1},
         {"the 32-bit DllPath naming a library that is not ostrimo", false,
          [dir] {
              WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", REG_SZ, WithNul(dir + "\\Vantrel.exe"), Views()[0]);

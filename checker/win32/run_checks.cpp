@@ -316,10 +316,22 @@ void RunChecks(CheckReport* report)
     // The program that the 32-bit view's mailto command names, the entry Vantrel.exe writes: the
     // one a link starts, whatever the entry's other values say.
     char programText[MAX_PATH];
-    const bool named = SpanText(views[0].comparison.command, programText, sizeof programText);
+    bool named = SpanText(views[0].comparison.command, programText, sizeof programText);
+    // An expandable command is expanded before it starts, as the shell does.
+    bool expandable = false;
+    for (size_t row = 0; row < kRows && named; ++row) {
+        const EntryValueRead& read = views[0].reads[row];
+        if (views[0].comparison.command.start >= read.data && views[0].comparison.command.start < read.data + read.size)
+            expandable = read.type == REG_EXPAND_SZ;
+    }
     FreeBytes(views);
+    char expanded[MAX_PATH];
+    if (expandable) {
+        const DWORD length = ExpandEnvironmentStringsA(programText, expanded, sizeof expanded);
+        named = length > 0 && length <= sizeof expanded;
+    }
     FileCheck program;
-    LookAtFile(named ? programText : nullptr, 32, &program);
+    LookAtFile(named ? (expandable ? expanded : programText) : nullptr, 32, &program);
     bool vantrel = false;
     program.carriesSignature = ReadPe(program, 32, "Vantrel", &vantrel).carriesSignature;
     JudgeProgram(report, named ? program.path : nullptr, program.exists, vantrel);
