@@ -600,7 +600,8 @@ TEST_F(Checker, AnOddLibraryIsNamedForWhatItIs)
     std::string summary;
     const Output run = RunChecker();
     CloseHandle(locked);
-    const ReportLine* line = Find(ParseText(run.out, &summary), "library.32");
+    const std::vector<ReportLine> lines = ParseText(run.out, &summary);
+    const ReportLine* line = Find(lines, "library.32");
     ASSERT_NE(line, nullptr) << run.out;
     EXPECT_EQ(line->status, "FAIL");
     EXPECT_EQ(line->detail, "DllPath names C:\\rig\\locked.dll, which cannot be read (another program holds it locked, "
@@ -693,7 +694,9 @@ TEST_F(Checker, MakeDefaultWritesTheUsersDefaultAndNothingElse)
     }
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).data, WithNul("Vantrel"));
     std::string summary;
-    const ReportLine* user = Find(ParseText(run.out, &summary), "default.user");
+    // Find points into the lines: they must outlive it.
+    const std::vector<ReportLine> lines = ParseText(run.out, &summary);
+    const ReportLine* user = Find(lines, "default.user");
     ASSERT_NE(user, nullptr) << run.out;
     EXPECT_EQ(user->status, "OK");
 }
