@@ -5,6 +5,7 @@
 #include "entry_compare.h"
 #include "fuzz_input.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -76,6 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool clientKeyOnly = TakeByte(&input) & 1;
     const EntryComparison comparison = CompareEntry(reads, kRows, clientKeyOnly);
     REQUIRE(comparison.difference == EntryDifference::None || comparison.row < kRows);
+    // The mailto command's program lies within that value's bytes, before any NUL.
+    if (comparison.command.start != nullptr) {
+        bool within = false;
+        for (size_t row = 0; row < kRows; ++row) {
+            const char* start = reads[row].data;
+            if (comparison.command.start >= start && comparison.command.start < start + reads[row].size) {
+                within = comparison.command.length > 0 &&
+                         comparison.command.length <= reads[row].size - size_t(comparison.command.start - start) &&
+                         memchr(comparison.command.start, '\0', comparison.command.length) == nullptr;
+            }
+        }
+        REQUIRE(within);
+    }
     if (comparison.difference == EntryDifference::None) {
         for (size_t row = 0; row < kRows; ++row) {
             const MailClientEntryValue& value = kMailClientEntryValues[row];
@@ -119,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t breaks = 0;
     for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
         ++breaks;
-    // A detail may hold line breaks of its own, never fewer than one per line, fix and summary.
-    REQUIRE(breaks >= report->count + fixes + 1);
+    // Exactly one break per line, fix and summary, whatever control characters a detail holds.
+    REQUIRE(breaks == report->count + fixes + 1);
+    REQUIRE(std::count(text.begin(), text.end(), '\n') == static_cast<long>(breaks));
     return 0;
 }

@@ -71,6 +71,25 @@ bool Put(ReportSink sink, void* context, const char* text)
     return sink(context, text, strlen(text));
 }
 
+// A text for a person's report: a control character that a registry text may hold (a line break
+// above all) would start a line of its own that reads as another check, so each shows as '?'.
+bool PutPlain(ReportSink sink, void* context, const char* text)
+{
+    const char* run = text;
+    for (const char* at = text;; ++at) {
+        const unsigned char c = static_cast<unsigned char>(*at);
+        if (c != '\0' && c >= 0x20 && c != 0x7F)
+            continue;
+        if (at > run && !sink(context, run, static_cast<size_t>(at - run)))
+            return false;
+        if (c == '\0')
+            return true;
+        if (!sink(context, "?", 1))
+            return false;
+        run = at + 1;
+    }
+}
+
 // A decimal number, for the summary's counts.
 bool PutCount(ReportSink sink, void* context, size_t count)
 {
@@ -194,10 +213,10 @@ bool WriteReportText(const CheckReport* report, ReportSink sink, void* context)
     for (size_t i = 0; i < report->count; ++i) {
         const CheckLine& line = report->lines[i];
         if (!Put(sink, context, StatusWord(line.status)) || !Put(sink, context, line.id) ||
-            !Put(sink, context, ": ") || !Put(sink, context, line.detail) || !Put(sink, context, "\r\n"))
+            !Put(sink, context, ": ") || !PutPlain(sink, context, line.detail) || !Put(sink, context, "\r\n"))
             return false;
         if (line.status != CheckStatus::Ok &&
-            (!Put(sink, context, "      Fix: ") || !Put(sink, context, line.fix) || !Put(sink, context, "\r\n")))
+            (!Put(sink, context, "      Fix: ") || !PutPlain(sink, context, line.fix) || !Put(sink, context, "\r\n")))
             return false;
     }
     const ReportCounts counts = CountReport(report);

@@ -122,15 +122,62 @@ EntryText AgreedPath(const EntryValueRead* reads, size_t count, bool clientKeyOn
     return agreed;
 }
 
+// The mailto command's row of the table: the value of the key that ends in mailto\shell\open\command.
+bool IsMailtoCommand(const MailClientEntryValue& value)
+{
+    static const char kEnd[] = "Protocols\\mailto\\shell\\open\\command";
+    const char* path = kMailClientEntryKeys[value.key].path;
+    const size_t length = strlen(path);
+    return value.name == nullptr && length >= sizeof kEnd - 1 && strcmp(path + length - (sizeof kEnd - 1), kEnd) == 0;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 } // namespace
+
+EntryText CommandProgram(const char* command, size_t length)
+{
+    const EntryText none = {nullptr, 0};
+    const void* nul = memchr(command, '\0', length);
+    if (nul != nullptr)
+        length = static_cast<size_t>(static_cast<const char*>(nul) - command);
+    size_t at = 0;
+    while (at < length && IsBlank(command[at]))
+        ++at;
+    if (at < length && command[at] == '"') {
+        const void* close = memchr(command + at + 1, '"', length - at - 1);
+        const size_t end = close != nullptr ? static_cast<size_t>(static_cast<const char*>(close) - command) : length;
+        return end > at + 1 ? EntryText{command + at + 1, end - at - 1} : none;
+    }
+    for (size_t i = at; i + 4 <= length; ++i) {
+        const char* e = command + i;
+        if (e[0] == '.' && (e[1] | 0x20) == 'e' && (e[2] | 0x20) == 'x' && (e[3] | 0x20) == 'e' &&
+            (i + 4 == length || IsBlank(e[4])))
+            return {command + at, i + 4 - at};
+    }
+    size_t end = at;
+    while (end < length && !IsBlank(command[end]))
+        ++end;
+    return end > at ? EntryText{command + at, end - at} : none;
+}
 
 EntryComparison CompareEntry(const EntryValueRead* reads, size_t count, bool clientKeyOnly)
 {
     // The paths first, from what most values say, so that one damaged value is the one reported
     // rather than every value that disagrees with it.
     EntryComparison comparison = {EntryDifference::None, 0, AgreedPath(reads, count, clientKeyOnly, true),
-                                  AgreedPath(reads, count, clientKeyOnly, false)};
+                                  AgreedPath(reads, count, clientKeyOnly, false), {nullptr, 0}};
     const size_t rows = sizeof kMailClientEntryValues / sizeof kMailClientEntryValues[0];
+    // A text of either kind: the shell starts an expandable command as well.
+    for (size_t row = 0; row < rows && row < count; ++row) {
+        const EntryValueRead& read = reads[row];
+        if (IsMailtoCommand(kMailClientEntryValues[row]) && read.exists && read.data != nullptr &&
+            (read.type == REGISTRY_TYPE_TEXT || read.type == 2u))
+            comparison.command = CommandProgram(read.data, read.size);
+    }
     for (size_t row = 0; row < rows; ++row) {
         const MailClientEntryValue& value = kMailClientEntryValues[row];
         if (clientKeyOnly && value.key != 0)

@@ -36,7 +36,14 @@ struct EntryComparison {
     size_t row;       // the table row of the first difference
     EntryText program; // {nullptr, 0} when no value that matches names it
     EntryText library;
+    // The program that the mailto command itself starts, matching or not: the one a link runs.
+    EntryText command;
 };
+
+// The program that a command line starts: a quoted head up to its closing quote; unquoted, up to
+// the first ".exe" that ends a word, as the system's search of a path with blanks finds it first,
+// else up to the first blank. {nullptr, 0} when there is none.
+EntryText CommandProgram(const char* command, size_t length);
 
 // Whether actual is pattern with {program} and {library} in place. A name already bound must stand
 // as it is bound; an unbound one is bound to what stands in its place. A pattern may leave at most

@@ -135,8 +135,16 @@ void JudgeLibrary(CheckReport* report, const char* id, unsigned viewBits, const 
     if (facts.path == nullptr) {
         Add(report, id, CheckStatus::Fail, {"the ", bits, " registry view's entry has no DllPath"},
             FIX_RUN_SETUP_AGAIN);
+    } else if (facts.folder) {
+        Add(report, id, CheckStatus::Fail, {"DllPath names ", facts.path, ", which is a folder, not a library"},
+            FIX_RUN_SETUP_AGAIN);
     } else if (!facts.exists) {
         Add(report, id, CheckStatus::Fail, {"DllPath names ", facts.path, ", which does not exist"},
+            FIX_RUN_SETUP_AGAIN);
+    } else if (facts.unreadable) {
+        // A program's loader cannot open it either while it stays so.
+        Add(report, id, CheckStatus::Fail,
+            {"DllPath names ", facts.path, ", which cannot be read (another program holds it locked, or access is denied)"},
             FIX_RUN_SETUP_AGAIN);
     } else if (!facts.isPe || facts.bits != viewBits) {
         Add(report, id, CheckStatus::Fail,
@@ -156,7 +164,12 @@ void JudgeLibrary(CheckReport* report, const char* id, unsigned viewBits, const 
 void JudgeMachineDefault(CheckReport* report, const char* id, const DefaultFacts& facts)
 {
     const char* view = strstr(id, ".64") != nullptr ? "64-bit" : "32-bit";
-    if (!facts.present)
+    if (facts.present && facts.unreadable)
+        Add(report, id, CheckStatus::Fail,
+            {"the computer's default mail program (", view, " view) is not a name of a mail program (", facts.client,
+             "): Simple MAPI sends fail"},
+            FIX_MAKE_DEFAULT);
+    else if (!facts.present)
         Add(report, id, CheckStatus::Warn,
             {"the computer's default mail program (", view, " view) is not set: Simple MAPI sends may fail"},
             FIX_MAKE_DEFAULT);
@@ -176,7 +189,12 @@ void JudgeMachineDefault(CheckReport* report, const char* id, const DefaultFacts
 
 void JudgeUserDefault(CheckReport* report, const DefaultFacts& facts)
 {
-    if (!facts.present)
+    if (facts.present && facts.unreadable)
+        Add(report, "default.user", CheckStatus::Fail,
+            {"your own default mail program is not a name of a mail program (", facts.client,
+             "): Simple MAPI sends fail"},
+            FIX_MAKE_DEFAULT);
+    else if (!facts.present)
         Add(report, "default.user", CheckStatus::Ok,
             {"you have no default mail program of your own: the computer's applies"}, nullptr);
     else if (IsVantrelName(facts.client))

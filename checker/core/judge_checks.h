@@ -24,6 +24,8 @@ struct LibraryFacts {
     unsigned bits;
     bool versionSaysOstrimo;
     bool exportsSendMail;
+    bool folder;     // the path names a folder, not a file
+    bool unreadable; // the file is there but could not be opened (locked, or access denied)
 };
 void JudgeLibrary(CheckReport* report, const char* id, unsigned viewBits, const LibraryFacts& facts);
 
@@ -31,6 +33,9 @@ struct DefaultFacts {
     bool present;       // the default value exists and is not empty
     const char* client; // its text
     bool registered;    // a key of that name stands in the list of mail clients
+    // A value that is there but names no client that could be registered: not a text, or longer
+    // than any key's name. Simple MAPI still reads it, and finds nothing.
+    bool unreadable;
 };
 // default.machine.32 / .64: Vantrel is OK; another registered client or none WARN; an unregistered FAIL.
 void JudgeMachineDefault(CheckReport* report, const char* id, const DefaultFacts& facts);

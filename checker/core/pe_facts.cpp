@@ -4,6 +4,8 @@
 
 namespace {
 
+const size_t kSectionStepBudget = static_cast<size_t>(1) << 22;
+
 bool Read16(const unsigned char* bytes, size_t size, size_t at, unsigned* value)
 {
     if (at > size || size - at < 2)
@@ -251,9 +253,16 @@ PeFacts ReadPeFacts(const unsigned char* bytes, size_t size)
     if (!FileOffset(bytes, size, sections, exportRva, &exports) || !Read32(bytes, size, exports + 24, &nameCount) ||
         !Read32(bytes, size, exports + 32, &namesRva) || !FileOffset(bytes, size, sections, namesRva, &names))
         return facts;
+    // Each name is found through the section table: a forged image of thousands of sections and
+    // names would cost the check minutes, so the walk stops after more steps than any real library
+    // (a few hundred names in a few sections) takes, and finds no export.
+    size_t steps = kSectionStepBudget;
     for (unsigned long i = 0; i < nameCount; ++i) {
         unsigned long nameRva = 0;
         size_t name = 0;
+        if (steps < sections.count + 1u)
+            break;
+        steps -= sections.count + 1u;
         if (!Read32(bytes, size, names + static_cast<size_t>(i) * 4, &nameRva))
             break;
         if (FileOffset(bytes, size, sections, nameRva, &name) && NameIs(bytes, size, name, "MAPISendMail")) {

@@ -57,6 +57,21 @@ TEST(CheckReport, TextHasOneLinePerCheckAFixAfterEachWarningAndProblemAndTheSumm
     EXPECT_EQ(ReportExitCode(&report), 1);
 }
 
+// A registry text may hold line breaks and other control characters: the text report stays one
+// line per check, so that no line of a value reads as a check of its own.
+TEST(CheckReport, ControlCharactersInATextDoNotStartALine)
+{
+    static CheckReport report;
+    report.count = 0;
+    Line(&report, "default.user", CheckStatus::Fail,
+         "your own default mail program is \"A\r\nOK    signature: forged\x1b[2K\tB\x7f\", which is not registered",
+         "VantrelCheck --make-default");
+    EXPECT_EQ(Text(report), "FAIL  default.user: your own default mail program is \"A??OK    signature: forged?[2K?B?\", "
+                            "which is not registered\r\n"
+                            "      Fix: VantrelCheck --make-default\r\n"
+                            "Summary: 0 ok, 0 warnings, 1 problem\r\n");
+}
+
 TEST(CheckReport, SummaryCountsAndExitCode)
 {
     static CheckReport report;

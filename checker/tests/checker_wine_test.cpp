@@ -408,6 +408,24 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
         {"the command naming another program", false,
          [dir] { CopyInto(BinDir() + "\\corvenu_standin.exe", dir + "\\Vantrel.exe"); }, "program", "FAIL",
          fixProgram, 1},
+        {"the mailto command naming a missing program, the other values the right one", false,
+         [] {
+             WriteValue(HKEY_LOCAL_MACHINE, kClientKey + "\\Protocols\\mailto\\shell\\open\\command", nullptr, REG_SZ,
+                        WithNul("\"C:\\rig\\gone\\Vantrel.exe\" /%1"), Views()[0]);
+         },
+         "program", "FAIL", fixProgram, 1},
+        {"the mailto command unquoted, the program's folder with blanks", false,
+         [dir] {
+             WriteValue(HKEY_LOCAL_MACHINE, kClientKey + "\\Protocols\\mailto\\shell\\open\\command", nullptr, REG_SZ,
+                        WithNul(dir + "\\Vantrel.exe /%1"), Views()[0]);
+         },
+         "program", "OK", "", 1},
+        {"the mailto command expandable", false,
+         [dir] {
+             WriteValue(HKEY_LOCAL_MACHINE, kClientKey + "\\Protocols\\mailto\\shell\\open\\command", nullptr,
+                        REG_EXPAND_SZ, WithNul("\"%SystemDrive%" + dir.substr(2) + "\\Vantrel.exe\" /%1"), Views()[0]);
+         },
+         "program", "OK", "", 1},
         {"the 32-bit DllPath naming a library that is not ostrimo", false,
          [dir] {
              WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", REG_SZ, WithNul(dir + "\\Vantrel.exe"), Views()[0]);
@@ -444,6 +462,21 @@ TEST_F(Checker, EachBrokenLinkIsNamedWithItsFix)
         {"the user's default unregistered", false,
          [] { SetDefault(HKEY_CURRENT_USER, kUserMailClients, "Removed Client"); }, "default.user", "FAIL", fixDefault,
          1},
+        {"the user's default a number", false,
+         [] { WriteValue(HKEY_CURRENT_USER, kUserMailClients, nullptr, REG_DWORD, std::string("\x01\x00\x00\x00", 4)); },
+         "default.user", "FAIL", fixDefault, 1},
+        {"the user's default longer than any client's name", false,
+         [] { SetDefault(HKEY_CURRENT_USER, kUserMailClients, std::string(300, 'x').c_str()); }, "default.user", "FAIL",
+         fixDefault, 1},
+        {"the user's default naming a client with a backslash", false,
+         [] { SetDefault(HKEY_CURRENT_USER, kUserMailClients, "Vantrel\\Protocols"); }, "default.user", "FAIL",
+         fixDefault, 1},
+        {"the machine's 32-bit default a number", false,
+         [] {
+             WriteValue(HKEY_LOCAL_MACHINE, kMailClients, nullptr, REG_DWORD, std::string("\x01\x00\x00\x00", 4),
+                        Views()[0]);
+         },
+         "default.machine.32", "FAIL", fixDefault, 1},
         {"another mailto choice", false,
          [] { WriteValue(HKEY_CURRENT_USER, kUserChoice, "ProgId", REG_SZ, WithNul("Other.mailto")); },
          "mailto.choice", "WARN", "VantrelCheck --default-apps", 0},
@@ -513,6 +546,98 @@ TEST_F(Checker, TheDamagedValueIsTheOneNamed)
     EXPECT_EQ(program->status, "OK") << program->detail;
 }
 
+// A DllPath that names something odd: each is named for what it is, and none crashes the check.
+TEST_F(Checker, AnOddLibraryIsNamedForWhatItIs)
+{
+    const std::string library = SystemFolder() + "\\ostrimo.dll";
+    const std::string whole = ReadWholeFile(library);
+    ASSERT_GT(whole.size(), 0x400u);
+    const auto pointAt = [](const std::string& path, DWORD type = REG_SZ) {
+        WriteValue(HKEY_LOCAL_MACHINE, kClientKey, "DllPath", type, WithNul(path), Views()[0]);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> breakIt;
+        const char* status;
+        std::string detail;
+    } rows[] = {
+        {"a folder", [&] { pointAt("C:\\rig"); }, "FAIL", "DllPath names C:\\rig, which is a folder, not a library"},
+        {"an empty file",
+         [&] {
+             WriteWholeFile("C:\\rig\\empty.dll", "");
+             pointAt("C:\\rig\\empty.dll");
+         },
+         "FAIL", "DllPath names C:\\rig\\empty.dll, which is not a 32-bit library: 32-bit programs cannot load it"},
+        {"the headers alone",
+         [&] {
+             WriteWholeFile("C:\\rig\\cut.dll", whole.substr(0, 0x400));
+             pointAt("C:\\rig\\cut.dll");
+         },
+         "FAIL", "DllPath names C:\\rig\\cut.dll, whose version block is not ostrimo's"},
+        {"a path to expand", [&] { pointAt("%SystemRoot%\\system32\\ostrimo.dll", REG_EXPAND_SZ); }, "OK",
+         "DllPath names C:\\windows\\system32\\ostrimo.dll, ostrimo for 32-bit programs"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        InstallHealthy();
+        row.breakIt();
+        std::string summary;
+        const Output run = RunChecker();
+        const std::vector<ReportLine> lines = ParseText(run.out, &summary);
+        const ReportLine* line = Find(lines, "library.32");
+        ASSERT_NE(line, nullptr) << run.out;
+        EXPECT_EQ(line->status, row.status);
+        EXPECT_EQ(line->detail, row.detail);
+        EXPECT_EQ(run.exitCode, 1u) << "the entry's DllPath differs from the table's";
+    }
+    // Held open by a program that shares it with nobody, as long as the check runs.
+    InstallHealthy();
+    CopyInto(library, "C:\\rig\\locked.dll");
+    pointAt("C:\\rig\\locked.dll");
+    const HANDLE locked =
+        CreateFileA("C:\\rig\\locked.dll", GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    std::string summary;
+    const Output run = RunChecker();
+    CloseHandle(locked);
+    const std::vector<ReportLine> lines = ParseText(run.out, &summary);
+    const ReportLine* line = Find(lines, "library.32");
+    ASSERT_NE(line, nullptr) << run.out;
+    EXPECT_EQ(line->status, "FAIL");
+    EXPECT_EQ(line->detail, "DllPath names C:\\rig\\locked.dll, which cannot be read (another program holds it locked, "
+                            "or access is denied)");
+}
+
+// A registry text carries any bytes: the JSON object still parses, and gives the text back whole.
+TEST_F(Checker, JsonEscapesEveryRegistryText)
+{
+    const std::string client = "Q\"uo\\te\x01\x1f\x7f\xe9";
+    SetDefault(HKEY_CURRENT_USER, kUserMailClients, client.c_str());
+    wchar_t wide[64];
+    char utf8[128];
+    const int units = MultiByteToWideChar(CP_ACP, 0, client.c_str(), -1, wide, 64);
+    ASSERT_GT(WideCharToMultiByte(CP_UTF8, 0, wide, units, utf8, sizeof utf8, nullptr, nullptr), 0);
+    const Output json = RunChecker("--json");
+    EXPECT_EQ(json.exitCode, 1u);
+    for (const char c : json.out.substr(0, json.out.size() - 2))
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << "a raw control byte: " << json.out;
+    JsonReader reader = {json.out, 0, true};
+    const Json report = reader.Value();
+    reader.Blank();
+    ASSERT_TRUE(reader.ok && reader.at == json.out.size()) << "does not parse at " << reader.at << ": " << json.out;
+    const Json* checks = report.Member("checks");
+    ASSERT_NE(checks, nullptr);
+    const Json* user = nullptr;
+    for (const Json& check : checks->items)
+        user = check.Member("id")->text == "default.user" ? &check : user;
+    ASSERT_NE(user, nullptr) << json.out;
+    EXPECT_EQ(user->Member("status")->text, "fail");
+    EXPECT_EQ(user->Member("detail")->text,
+              "your own default mail program is \"" + std::string(utf8) + "\", which is not registered: Simple MAPI "
+              "sends fail");
+    EXPECT_EQ(user->Member("fix")->text, "VantrelCheck --make-default");
+}
+
 TEST_F(Checker, JsonIsTheSameReportAndParses)
 {
     SetDefault(HKEY_CURRENT_USER, kUserMailClients, "Other Client");
@@ -569,7 +694,9 @@ TEST_F(Checker, MakeDefaultWritesTheUsersDefaultAndNothingElse)
     }
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kUserMailClients, nullptr).data, WithNul("Vantrel"));
     std::string summary;
-    const ReportLine* user = Find(ParseText(run.out, &summary), "default.user");
+    // Find points into the lines: they must outlive it.
+    const std::vector<ReportLine> lines = ParseText(run.out, &summary);
+    const ReportLine* user = Find(lines, "default.user");
     ASSERT_NE(user, nullptr) << run.out;
     EXPECT_EQ(user->status, "OK");
 }
@@ -631,6 +758,33 @@ TEST_F(Checker, SendTestFailsWithTheResultsName)
     EXPECT_NE(send->detail.find("MAPI_E_"), std::string::npos) << send->detail;
     EXPECT_EQ(send->fix, "mend the problems above, then run VantrelCheck --send-test again");
     TakeBoxes(); // ostrimo says what it could not do in a box of its own
+    const std::string temp = TempDir();
+    for (const std::string& name : ListDir(temp.substr(0, temp.size() - 1)))
+        EXPECT_FALSE(name.rfind("vtc", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp")
+            << name << " was left in the temporary folder after a failed send";
+}
+
+// Without its twin beside it, the other bitness's road is not reported; from the 64-bit one, the
+// 32-bit road still comes first.
+TEST_F(Checker, SendTestReportsTheRoadsItCanTake)
+{
+    if (!OnWow64())
+        GTEST_SKIP() << "one road on 32-bit Windows";
+    const std::string dir = DefaultInstallDir();
+    const Output both = RunCaptured("\"" + dir + "\\VantrelCheck64.exe\" --send-test");
+    EXPECT_EQ(both.exitCode, 0u) << both.out;
+    std::string summary;
+    std::vector<ReportLine> lines = ParseText(both.out, &summary);
+    ASSERT_GE(lines.size(), 2u) << both.out;
+    EXPECT_EQ(lines[lines.size() - 2].id + " " + lines.back().id, "send.32 send.64") << both.out;
+    EXPECT_EQ(TakeCorvenuRuns(kCorvenu).size(), 2u);
+    ASSERT_TRUE(DeleteFileA((dir + "\\VantrelCheck64.exe").c_str()));
+    const Output alone = RunChecker("--send-test");
+    EXPECT_EQ(alone.exitCode, 0u) << alone.out;
+    lines = ParseText(alone.out, &summary);
+    EXPECT_EQ(Find(lines, "send.64"), nullptr) << alone.out;
+    ASSERT_NE(Find(lines, "send.32"), nullptr) << alone.out;
+    EXPECT_EQ(TakeCorvenuRuns(kCorvenu).size(), 1u);
 }
 
 TEST_F(Checker, OptionsHelpAndUnknownOnes)
@@ -652,6 +806,40 @@ TEST_F(Checker, OptionsHelpAndUnknownOnes)
         EXPECT_EQ(run.out.rfind("Usage: VantrelCheck", 0) == 0, c.usageOnOut) << c.options << ": " << run.out;
         EXPECT_EQ(run.err.find("Usage: VantrelCheck") != std::string::npos, c.usageOnErr) << c.options << ": " << run.err;
     }
+}
+
+// The page that the setup's finish page opens on this Windows (the prefixes say Windows 7). Settings'
+// protocol is registered here to write down what it was asked to open.
+TEST_F(Checker, DefaultAppsOpensTheSetupsPage)
+{
+    const std::string classes = "Software\\Classes\\ms-settings";
+    const std::string opened = "C:\\rig\\opened-page.txt";
+    DeleteFileA(opened.c_str());
+    WriteValue(HKEY_LOCAL_MACHINE, classes, nullptr, REG_SZ, WithNul("URL:ms-settings"));
+    WriteValue(HKEY_LOCAL_MACHINE, classes, "URL Protocol", REG_SZ, WithNul(""));
+    WriteValue(HKEY_LOCAL_MACHINE, classes + "\\shell\\open\\command", nullptr, REG_SZ,
+               WithNul(SystemFolder() + "\\cmd.exe /c echo %1>" + opened));
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    typedef LONG(WINAPI * GetVersion)(OSVERSIONINFOW*);
+    const GetVersion get = reinterpret_cast<GetVersion>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlGetVersion")));
+    ASSERT_NE(get, nullptr);
+    ASSERT_EQ(get(&version), 0);
+    const Output run = RunChecker("--default-apps");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    // Before Windows 10 the control panel's page opens, and Settings' protocol is not used at all.
+    const std::string expected = version.dwBuildNumber >= 22000 ? "ms-settings:defaultapps?registeredAppMachine=Vantrel"
+                                 : version.dwMajorVersion >= 10 ? "ms-settings:defaultapps"
+                                                                : "";
+    std::string page;
+    for (int i = 0; i < (expected.empty() ? 30 : 100) && page.empty(); ++i) {
+        Sleep(100);
+        page = ReadWholeFile(opened);
+    }
+    DeleteTree(HKEY_LOCAL_MACHINE, classes);
+    EXPECT_EQ(page.substr(0, page.find_first_of("\r\n")), expected)
+        << "on Windows " << version.dwMajorVersion << "." << version.dwMinorVersion << " build " << version.dwBuildNumber;
 }
 
 TEST_F(Checker, WaitsForEnterOnlyInAConsoleOfItsOwn)

@@ -173,3 +173,41 @@ TEST(CompareEntry, TheClientKeyAloneForTheDispatchersView)
     EXPECT_EQ(entry.Compare(true).difference, EntryDifference::Missing);
     EXPECT_EQ(entry.Compare(true).row, Row("Vantrel", "DllPath"));
 }
+
+// The program check asks what a link starts: the mailto command's own program, even when the
+// entry's other values agree on another.
+TEST(CompareEntry, TheCommandIsTheMailtoCommandsOwnProgram)
+{
+    Entry entry(kProgram, kLibrary);
+    EXPECT_EQ(Text(entry.Compare().command), kProgram);
+    entry.data[Row("mailto\\shell\\open\\command", "")] = std::string("\"C:\\gone\\Vantrel.exe\" /%1", 26);
+    const EntryComparison comparison = entry.Compare();
+    EXPECT_EQ(comparison.difference, EntryDifference::WrongData);
+    EXPECT_EQ(Text(comparison.program), kProgram);
+    EXPECT_EQ(Text(comparison.command), "C:\\gone\\Vantrel.exe");
+    entry.exists[Row("mailto\\shell\\open\\command", "")] = false;
+    EXPECT_EQ(Text(entry.Compare().command), "(unbound)");
+}
+
+TEST(CommandProgram, TakesWhatTheCommandLineStarts)
+{
+    const struct {
+        const char* command;
+        const char* program;
+    } cases[] = {
+        {"\"C:\\Program Files\\Vantrel\\Vantrel.exe\" /%1", "C:\\Program Files\\Vantrel\\Vantrel.exe"},
+        {"  \"C:\\V\\Vantrel.exe\"", "C:\\V\\Vantrel.exe"},
+        {"\"C:\\V\\Vantrel.exe", "C:\\V\\Vantrel.exe"}, // no closing quote: the rest
+        {"C:\\Program Files\\Vantrel\\Vantrel.exe /%1", "C:\\Program Files\\Vantrel\\Vantrel.exe"},
+        {"C:\\Program Files\\Vantrel\\VANTREL.EXE", "C:\\Program Files\\Vantrel\\VANTREL.EXE"},
+        {"C:\\a.exe.dir\\Vantrel.exe %1", "C:\\a.exe.dir\\Vantrel.exe"},
+        {"C:\\V\\Vantrel /%1", "C:\\V\\Vantrel"},
+        {"\"\" /%1", "(unbound)"},
+        {"", "(unbound)"},
+        {"   ", "(unbound)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Text(CommandProgram(c.command, strlen(c.command) + 1)), c.program) << c.command;
+    // The stored size may hold no NUL, or stop short of one.
+    EXPECT_EQ(Text(CommandProgram("\"C:\\V.exe\" x", 5)), "C:\\V");
+}

@@ -33,16 +33,19 @@ TEST(JudgeDefaults, TheMachinesAndTheUsersDefaultsByWhatTheyName)
         DefaultFacts facts;
         CheckStatus status;
     } cases[] = {
-        {false, {true, "Vantrel", true}, CheckStatus::Ok},
-        {false, {true, "VANTREL", true}, CheckStatus::Ok}, // key names ignore case
-        {false, {true, "Other Client", true}, CheckStatus::Warn},
-        {false, {false, "", false}, CheckStatus::Warn},
-        {false, {true, "Removed Client", false}, CheckStatus::Fail},
-        {false, {true, "Vantrel2", true}, CheckStatus::Warn},
-        {true, {false, "", false}, CheckStatus::Ok}, // the machine's applies
-        {true, {true, "Vantrel", true}, CheckStatus::Ok},
-        {true, {true, "Other Client", true}, CheckStatus::Warn},
-        {true, {true, "Removed Client", false}, CheckStatus::Fail},
+        {false, {true, "Vantrel", true, false}, CheckStatus::Ok},
+        {false, {true, "VANTREL", true, false}, CheckStatus::Ok}, // key names ignore case
+        {false, {true, "Other Client", true, false}, CheckStatus::Warn},
+        {false, {false, "", false, false}, CheckStatus::Warn},
+        {false, {true, "Removed Client", false, false}, CheckStatus::Fail},
+        {false, {true, "Vantrel2", true, false}, CheckStatus::Warn},
+        {true, {false, "", false, false}, CheckStatus::Ok}, // the machine's applies
+        {true, {true, "Vantrel", true, false}, CheckStatus::Ok},
+        {true, {true, "Other Client", true, false}, CheckStatus::Warn},
+        {true, {true, "Removed Client", false, false}, CheckStatus::Fail},
+        // There, but no client's name: Simple MAPI reads it all the same and finds nothing.
+        {false, {true, "a value that is not a text", false, true}, CheckStatus::Fail},
+        {true, {true, "a value that is not a text", false, true}, CheckStatus::Fail},
     };
     for (const auto& c : cases) {
         const CheckLine line = Judged([&](CheckReport* r) {
@@ -54,8 +57,9 @@ TEST(JudgeDefaults, TheMachinesAndTheUsersDefaultsByWhatTheyName)
         EXPECT_EQ(Word(line.status), std::string(Word(c.status))) << c.facts.client << (c.user ? " (user)" : "");
         EXPECT_EQ(std::string(line.fix), c.status == CheckStatus::Ok ? "" : FIX_MAKE_DEFAULT) << c.facts.client;
         if (c.facts.present && c.status != CheckStatus::Ok) {
-            EXPECT_NE(std::string(line.detail).find(std::string("\"") + c.facts.client + "\""), std::string::npos)
-                << line.detail;
+            const std::string named = c.facts.unreadable ? std::string("(") + c.facts.client + ")"
+                                                         : std::string("\"") + c.facts.client + "\"";
+            EXPECT_NE(std::string(line.detail).find(named), std::string::npos) << line.detail;
         }
     }
 }
@@ -107,13 +111,15 @@ TEST(JudgeLibrary, AnExistingOstrimoOfTheViewsBitnessThatSends)
         CheckStatus status;
         const char* said;
     } cases[] = {
-        {"healthy", {"C:\\o.dll", true, true, 64, true, true}, CheckStatus::Ok, "ostrimo for 64-bit programs"},
-        {"no DllPath", {nullptr, false, false, 0, false, false}, CheckStatus::Fail, "has no DllPath"},
-        {"missing", {"C:\\o.dll", false, false, 0, false, false}, CheckStatus::Fail, "does not exist"},
-        {"32 bits", {"C:\\o.dll", true, true, 32, true, true}, CheckStatus::Fail, "not a 64-bit library"},
-        {"no image", {"C:\\o.dll", true, false, 0, false, false}, CheckStatus::Fail, "not a 64-bit library"},
-        {"another library", {"C:\\o.dll", true, true, 64, false, true}, CheckStatus::Fail, "not ostrimo's"},
-        {"no send", {"C:\\o.dll", true, true, 64, true, false}, CheckStatus::Fail, "no MAPISendMail"},
+        {"healthy", {"C:\\o.dll", true, true, 64, true, true, false, false}, CheckStatus::Ok, "ostrimo for 64-bit programs"},
+        {"no DllPath", {nullptr, false, false, 0, false, false, false, false}, CheckStatus::Fail, "has no DllPath"},
+        {"missing", {"C:\\o.dll", false, false, 0, false, false, false, false}, CheckStatus::Fail, "does not exist"},
+        {"32 bits", {"C:\\o.dll", true, true, 32, true, true, false, false}, CheckStatus::Fail, "not a 64-bit library"},
+        {"no image", {"C:\\o.dll", true, false, 0, false, false, false, false}, CheckStatus::Fail, "not a 64-bit library"},
+        {"another library", {"C:\\o.dll", true, true, 64, false, true, false, false}, CheckStatus::Fail, "not ostrimo's"},
+        {"no send", {"C:\\o.dll", true, true, 64, true, false, false, false}, CheckStatus::Fail, "no MAPISendMail"},
+        {"a folder", {"C:\\o.dll", false, false, 0, false, false, true, false}, CheckStatus::Fail, "is a folder"},
+        {"locked", {"C:\\o.dll", true, false, 0, false, false, false, true}, CheckStatus::Fail, "cannot be read"},
     };
     for (const auto& c : cases) {
         const CheckLine line = Judged([&](CheckReport* r) { JudgeLibrary(r, "library.64", 64, c.facts); });

@@ -228,3 +228,45 @@ TEST(ReadPeFacts, ACutOrForgedFileIsNoPeAndIsNeverReadPast)
     const unsigned char text[] = "MZ but not an image";
     EXPECT_FALSE(ReadPeFacts(text, sizeof text).isPe);
 }
+
+// An image of the most sections there can be, whose names each point outside all of them, before
+// MAPISendMail: each name costs a walk of the whole section table, so the check gives up in time.
+TEST(ReadPeFacts, AForgedExportTableCostsABoundedWalk)
+{
+    const unsigned sections = 65535;
+    const size_t table = 0x58 + 0xE0, exports = table + sections * 40, names = exports + 0x40;
+    const size_t nameCount = 2000;
+    std::vector<unsigned char> b(names + nameCount * 4 + 16, 0);
+    b[0] = 'M';
+    b[1] = 'Z';
+    Put32(b, 0x3C, 0x40);
+    Put32(b, 0x40, 0x4550);
+    Put16(b, 0x44, 0x14C);
+    Put16(b, 0x46, sections);
+    Put16(b, 0x54, 0xE0);
+    Put16(b, 0x58, 0x10B);
+    Put32(b, 0x58 + 92, 16);
+    Put32(b, 0x58 + 96, 0x1000); // the export directory, at the start of the first section
+    // The first section holds the export directory, its names and MAPISendMail's text; the others
+    // hold nothing.
+    Put32(b, table + 8, static_cast<unsigned long>(b.size() - exports));
+    Put32(b, table + 12, 0x1000);
+    Put32(b, table + 16, static_cast<unsigned long>(b.size() - exports));
+    Put32(b, table + 20, static_cast<unsigned long>(exports));
+    Put32(b, exports + 24, nameCount);
+    Put32(b, exports + 32, 0x1000 + 0x40);
+    for (size_t i = 0; i + 1 < nameCount; ++i)
+        Put32(b, names + i * 4, 0x7FFFFFFF);
+    std::vector<unsigned char> withName = b;
+    withName.resize(b.size() + 16, 0);
+    memcpy(&withName[b.size()], "MAPISendMail", 13);
+    Put32(withName, table + 8, static_cast<unsigned long>(withName.size() - exports));
+    Put32(withName, table + 16, static_cast<unsigned long>(withName.size() - exports));
+    Put32(withName, names + (nameCount - 1) * 4, static_cast<unsigned long>(0x1000 + b.size() - exports));
+    const PeFacts facts = ReadPeFacts(withName.data(), withName.size());
+    EXPECT_TRUE(facts.isPe);
+    EXPECT_FALSE(facts.exportsSendMail) << "two thousand walks of 65535 sections were taken";
+    // The same name behind a short table is found.
+    Put16(withName, 0x46, 1);
+    EXPECT_TRUE(ReadPeFacts(withName.data(), withName.size()).exportsSendMail);
+}

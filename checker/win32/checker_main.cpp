@@ -56,8 +56,31 @@ void WaitIfOwnConsole()
     (void)ReadConsoleW(input, typed, 64, &read, nullptr); // any line, or its end, closes
 }
 
-// Windows' own page for choosing defaults, at Vantrel where Windows can point at one application;
-// the setup's finish page opens it the same way.
+// Windows' build number as it is, not as the version APIs tell a program without a manifest.
+DWORD WindowsBuild(DWORD* major)
+{
+    struct VersionInfo {
+        ULONG size, major, minor, build, platform;
+        WCHAR servicePack[128];
+    };
+    typedef LONG(WINAPI * GetVersion)(VersionInfo*);
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const GetVersion get =
+        ntdll != nullptr ? reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+                         : nullptr;
+    VersionInfo info = {};
+    info.size = sizeof info;
+    *major = 0;
+    if (get == nullptr || get(&info) != 0)
+        return 0;
+    *major = info.major;
+    return info.build;
+}
+
+// Windows' own page for choosing defaults, chosen by Windows' version as the setup's finish page
+// chooses it: at Vantrel where Windows can point at one application (build 22000 on), the Default
+// apps page of Settings on Windows 10, the control panel's Default Programs before it, and where
+// no page of Settings opens.
 // The shell is loaded only here: as an import it would cost every check its start-up.
 bool OpenDefaultApps()
 {
@@ -66,10 +89,13 @@ bool OpenDefaultApps()
     const Execute execute =
         shell != nullptr ? reinterpret_cast<Execute>(reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteW")))
                          : nullptr;
+    DWORD major = 0;
+    const DWORD build = WindowsBuild(&major);
     bool opened = false;
-    const wchar_t* const pages[] = {L"ms-settings:defaultapps?registeredAppMachine=Vantrel", L"ms-settings:defaultapps"};
+    const wchar_t* const pages[] = {build >= 22000 ? L"ms-settings:defaultapps?registeredAppMachine=Vantrel" : nullptr,
+                                    major >= 10 ? L"ms-settings:defaultapps" : nullptr};
     for (const wchar_t* page : pages) {
-        if (execute != nullptr && !opened)
+        if (execute != nullptr && page != nullptr && !opened)
             opened = reinterpret_cast<INT_PTR>(execute(nullptr, L"open", page, nullptr, nullptr, SW_SHOWNORMAL)) > 32;
     }
     wchar_t control[MAX_PATH + 16];

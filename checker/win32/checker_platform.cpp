@@ -48,9 +48,12 @@ bool ReadRegistryValue(HKEY key, const char* name, DWORD* type, char* buffer, DW
     return true;
 }
 
-bool ReadRegistryText(HKEY root, const char* path, const char* name, REGSAM view, char* text, DWORD capacity)
+bool ReadRegistryText(HKEY root, const char* path, const char* name, REGSAM view, char* text, DWORD capacity,
+                      DWORD* typeRead)
 {
     text[0] = '\0';
+    if (typeRead != nullptr)
+        *typeRead = REG_NONE;
     const OwnedKey key = OpenKeyForReading(root, path, view);
     if (!key)
         return false;
@@ -61,6 +64,8 @@ bool ReadRegistryText(HKEY root, const char* path, const char* name, REGSAM view
         return false;
     }
     text[size] = '\0';
+    if (typeRead != nullptr)
+        *typeRead = type;
     return true;
 }
 
@@ -129,23 +134,41 @@ void RestoreRedirection(void* state)
         (void)Wow64RevertWow64FsRedirection(state == reinterpret_cast<void*>(1) ? nullptr : state);
 }
 
-bool FileExistsForBits(const wchar_t* path, unsigned bits)
+namespace {
+
+DWORD AttributesForBits(const wchar_t* path, unsigned bits)
 {
     void* redirection = SeeFilesAsBits(bits);
     const DWORD attributes = GetFileAttributesW(path);
     RestoreRedirection(redirection);
+    return attributes;
+}
+
+} // namespace
+
+bool FileExistsForBits(const wchar_t* path, unsigned bits)
+{
+    const DWORD attributes = AttributesForBits(path, bits);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-const unsigned char* MapFileForBits(const wchar_t* path, unsigned bits, size_t* size)
+bool FolderExistsForBits(const wchar_t* path, unsigned bits)
+{
+    const DWORD attributes = AttributesForBits(path, bits);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+const unsigned char* MapFileForBits(const wchar_t* path, unsigned bits, size_t* size, bool* opened)
 {
     *size = 0;
+    *opened = false;
     void* redirection = SeeFilesAsBits(bits);
     const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     RestoreRedirection(redirection);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
+    *opened = true;
     LARGE_INTEGER length = {};
     const void* view = nullptr;
     // An empty file cannot be mapped, and one beyond the address space is no image of ours.

@@ -23,7 +23,9 @@ OwnedKey OpenKeyForReading(HKEY root, const char* path, REGSAM view);
 // (the bytes are then not read). False when there is no such value.
 bool ReadRegistryValue(HKEY key, const char* name, DWORD* type, char* buffer, DWORD capacity, DWORD* size);
 // A REG_SZ as a NUL-terminated text, cut at its first NUL; false when missing, not a text or too long.
-bool ReadRegistryText(HKEY root, const char* path, const char* name, REGSAM view, char* text, DWORD capacity);
+// A REG_EXPAND_SZ reads too; *typeRead (when given) says which it was.
+bool ReadRegistryText(HKEY root, const char* path, const char* name, REGSAM view, char* text, DWORD capacity,
+                      DWORD* typeRead = nullptr);
 
 // ANSI (the registry's and the lookup's 8-bit text) to UTF-8 for the report, cut to fit.
 void AnsiToUtf8(const char* ansi, char* utf8, size_t capacity);
@@ -39,9 +41,11 @@ void* SeeFilesAsBits(unsigned bits);
 void RestoreRedirection(void* state);
 
 bool FileExistsForBits(const wchar_t* path, unsigned bits);
+bool FolderExistsForBits(const wchar_t* path, unsigned bits);
 // The whole file mapped for reading, so that only the pages the parser touches are read (a system
-// library can be several hundred kilobytes); null when it cannot be mapped. Release with UnmapFile.
-const unsigned char* MapFileForBits(const wchar_t* path, unsigned bits, size_t* size);
+// library can be several hundred kilobytes); null when it cannot be mapped. *opened says whether the
+// file itself could be opened (an empty one can, but maps to nothing). Release with UnmapFile.
+const unsigned char* MapFileForBits(const wchar_t* path, unsigned bits, size_t* size, bool* opened);
 void UnmapFile(const unsigned char* view);
 
 // UTF-8 text to standard output or error: as UTF-16 to a console, as the bytes to a file or pipe.

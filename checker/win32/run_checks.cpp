@@ -31,7 +31,7 @@ struct EntryView {
 
 void ReadEntry(unsigned bits, EntryView* view)
 {
-    view->comparison = {EntryDifference::None, 0, {nullptr, 0}, {nullptr, 0}};
+    view->comparison = {EntryDifference::None, 0, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
     const OwnedKey client = OpenKeyForReading(HKEY_LOCAL_MACHINE, MAIL_CLIENT_ENTRY_KEY, ViewOf(bits));
     view->keyExists = client != nullptr;
     for (size_t row = 0; row < kRows; ++row) {
@@ -64,6 +64,8 @@ struct FileCheck {
     wchar_t wide[MAX_PATH];
     bool known;
     bool exists;
+    bool folder;
+    bool unreadable; // it exists, but could not be opened
     bool carriesSignature;
 };
 
@@ -71,15 +73,19 @@ void LookAtFile(const char* ansiPath, unsigned bits, FileCheck* file)
 {
     file->known = ansiPath != nullptr && PathForBits(ansiPath, bits, file->wide, MAX_PATH);
     file->exists = file->known && FileExistsForBits(file->wide, bits);
+    file->folder = file->known && !file->exists && FolderExistsForBits(file->wide, bits);
+    file->unreadable = false;
     file->carriesSignature = false;
     AnsiToUtf8(ansiPath != nullptr ? ansiPath : "", file->path, sizeof file->path);
 }
 
 // The file's facts from its bytes, and whether its version block names it internalName (when given).
-PeFacts ReadPe(const FileCheck& file, unsigned bits, const char* internalName = nullptr, bool* named = nullptr)
+PeFacts ReadPe(FileCheck& file, unsigned bits, const char* internalName = nullptr, bool* named = nullptr)
 {
     size_t size = 0;
-    const unsigned char* bytes = file.exists ? MapFileForBits(file.wide, bits, &size) : nullptr;
+    bool opened = false;
+    const unsigned char* bytes = file.exists ? MapFileForBits(file.wide, bits, &size, &opened) : nullptr;
+    file.unreadable = file.exists && !opened;
     const PeFacts facts = bytes != nullptr ? ReadPeFacts(bytes, size) : PeFacts{false, 0, false, false};
     if (named != nullptr)
         *named = bytes != nullptr && VersionInternalNameIs(bytes, size, internalName);
@@ -112,12 +118,20 @@ void CheckCorvenu(CheckReport* report)
 void CheckLibrary(CheckReport* report, unsigned bits, FileCheck* library)
 {
     char dllPath[kValueCapacity];
-    const bool present =
-        ReadRegistryText(HKEY_LOCAL_MACHINE, MAIL_CLIENT_ENTRY_KEY, "DllPath", ViewOf(bits), dllPath, sizeof dllPath);
-    LookAtFile(present ? dllPath : nullptr, bits, library);
-    LibraryFacts facts = {present ? library->path : nullptr, library->exists, false, 0, false, false};
+    DWORD type = REG_NONE;
+    const bool present = ReadRegistryText(HKEY_LOCAL_MACHINE, MAIL_CLIENT_ENTRY_KEY, "DllPath", ViewOf(bits), dllPath,
+                                          sizeof dllPath, &type);
+    // The dispatcher expands an expandable path before it loads the library: so does the check.
+    char expanded[kValueCapacity];
+    const DWORD expandedLength =
+        present && type == REG_EXPAND_SZ ? ExpandEnvironmentStringsA(dllPath, expanded, sizeof expanded) : 0;
+    const char* path = expandedLength > 0 && expandedLength <= sizeof expanded ? expanded : dllPath;
+    LookAtFile(present ? path : nullptr, bits, library);
+    LibraryFacts facts = {present ? library->path : nullptr, library->exists, false, 0, false, false, library->folder,
+                          false};
     if (library->exists) {
         const PeFacts pe = ReadPe(*library, bits, "ostrimo", &facts.versionSaysOstrimo);
+        facts.unreadable = library->unreadable;
         library->carriesSignature = pe.carriesSignature;
         facts.isPe = pe.isPe;
         facts.bits = pe.bits;
@@ -129,9 +143,26 @@ void CheckLibrary(CheckReport* report, unsigned bits, FileCheck* library)
 void CheckDefault(CheckReport* report, const char* id, HKEY root, const char* key, REGSAM view, bool user)
 {
     char client[MAX_PATH];
-    DefaultFacts facts = {false, client, false};
-    facts.present = ReadRegistryText(root, key, nullptr, view, client, sizeof client) && client[0] != '\0';
-    if (facts.present && strchr(client, '\\') == nullptr) {
+    DefaultFacts facts = {false, client, false, false};
+    client[0] = '\0';
+    // Read as Simple MAPI reads it: whatever stands there counts, a text or not, long or short.
+    const OwnedKey mail = OpenKeyForReading(root, key, view);
+    DWORD type = REG_NONE, size = 0;
+    if (mail && ReadRegistryValue(mail.get(), nullptr, &type, client, sizeof client - 1, &size) && size > 0) {
+        if (type != REG_SZ && type != REG_EXPAND_SZ) {
+            facts.present = true;
+            facts.unreadable = true;
+            strcpy(client, "a value that is not a text");
+        } else if (size > sizeof client - 1) {
+            facts.present = true;
+            facts.unreadable = true;
+            strcpy(client, "a text longer than any name of a mail program");
+        } else {
+            client[size] = '\0';
+            facts.present = client[0] != '\0';
+        }
+    }
+    if (facts.present && !facts.unreadable && strchr(client, '\\') == nullptr) {
         char clientKey[sizeof MAIL_CLIENTS_KEY + MAX_PATH];
         strcpy(clientKey, MAIL_CLIENTS_KEY "\\");
         strcat(clientKey, client);
@@ -282,12 +313,25 @@ void RunChecks(CheckReport* report)
                    views[i].comparison);
     }
 
-    // The program that the 32-bit view's mailto command names: the entry Vantrel.exe writes.
+    // The program that the 32-bit view's mailto command names, the entry Vantrel.exe writes: the
+    // one a link starts, whatever the entry's other values say.
     char programText[MAX_PATH];
-    const bool named = SpanText(views[0].comparison.program, programText, sizeof programText);
+    bool named = SpanText(views[0].comparison.command, programText, sizeof programText);
+    // An expandable command is expanded before it starts, as the shell does.
+    bool expandable = false;
+    for (size_t row = 0; row < kRows && named; ++row) {
+        const EntryValueRead& read = views[0].reads[row];
+        if (views[0].comparison.command.start >= read.data && views[0].comparison.command.start < read.data + read.size)
+            expandable = read.type == REG_EXPAND_SZ;
+    }
     FreeBytes(views);
+    char expanded[MAX_PATH];
+    if (expandable) {
+        const DWORD length = ExpandEnvironmentStringsA(programText, expanded, sizeof expanded);
+        named = length > 0 && length <= sizeof expanded;
+    }
     FileCheck program;
-    LookAtFile(named ? programText : nullptr, 32, &program);
+    LookAtFile(named ? (expandable ? expanded : programText) : nullptr, 32, &program);
     bool vantrel = false;
     program.carriesSignature = ReadPe(program, 32, "Vantrel", &vantrel).carriesSignature;
     JudgeProgram(report, named ? program.path : nullptr, program.exists, vantrel);
