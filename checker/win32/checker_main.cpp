@@ -118,14 +118,11 @@ bool MakeDefault()
                               "run the Vantrel setup again.\r\n");
         return false;
     }
-    HKEY key = nullptr;
+    UniqueKey key;
     static const char kName[] = MAIL_CLIENT_ENTRY_NAME;
-    LSTATUS status = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Clients\\Mail", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                     KEY_SET_VALUE, nullptr, &key, nullptr);
-    if (status == ERROR_SUCCESS) {
-        status = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kName), sizeof kName);
-        RegCloseKey(key);
-    }
+    LSTATUS status = CreateRegistryKey(HKEY_CURRENT_USER, "Software\\Clients\\Mail", KEY_SET_VALUE, &key);
+    if (status == ERROR_SUCCESS)
+        status = RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kName), sizeof kName);
     if (status != ERROR_SUCCESS) {
         Say(STD_ERROR_HANDLE, "Your default mail program could not be set in HKCU\\Software\\Clients\\Mail.\r\n");
         return false;

@@ -23,12 +23,11 @@ bool OnWindows64()
     return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
 }
 
-OwnedKey OpenKeyForReading(HKEY root, const char* path, REGSAM view)
+UniqueKey OpenKeyForReading(HKEY root, const char* path, REGSAM view)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ | view, &key) != ERROR_SUCCESS)
-        return OwnedKey();
-    return OwnedKey(key);
+    UniqueKey key;
+    (void)OpenRegistryKey(root, path, KEY_READ | view, &key); // empty where it did not open
+    return key;
 }
 
 bool ReadRegistryValue(HKEY key, const char* name, DWORD* type, char* buffer, DWORD capacity, DWORD* size)
@@ -54,7 +53,7 @@ bool ReadRegistryText(HKEY root, const char* path, const char* name, REGSAM view
     text[0] = '\0';
     if (typeRead != nullptr)
         *typeRead = REG_NONE;
-    const OwnedKey key = OpenKeyForReading(root, path, view);
+    const UniqueKey key = OpenKeyForReading(root, path, view);
     if (!key)
         return false;
     DWORD type = 0, size = 0;

@@ -2,22 +2,18 @@
 // chosen bitness see them, version blocks, and the console. Everything here only reads, apart from
 // the console's output.
 #pragma once
+#include "unique_key.h"
+
 #include <windows.h>
 
-#include <memory>
 #include <stddef.h>
-
-struct KeyCloser {
-    void operator()(HKEY key) const { RegCloseKey(key); }
-};
-using OwnedKey = std::unique_ptr<std::remove_pointer<HKEY>::type, KeyCloser>;
 
 // The registry view flag of programs of this bitness: KEY_WOW64_32KEY or KEY_WOW64_64KEY.
 REGSAM ViewOf(unsigned bits);
 bool OnWindows64();
 unsigned OwnBits();
 
-OwnedKey OpenKeyForReading(HKEY root, const char* path, REGSAM view);
+UniqueKey OpenKeyForReading(HKEY root, const char* path, REGSAM view);
 
 // A value's bytes into buffer (capacity bytes); *size the stored size, which may exceed capacity
 // (the bytes are then not read). False when there is no such value.

@@ -32,13 +32,13 @@ struct EntryView {
 void ReadEntry(unsigned bits, EntryView* view)
 {
     view->comparison = {EntryDifference::None, 0, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
-    const OwnedKey client = OpenKeyForReading(HKEY_LOCAL_MACHINE, MAIL_CLIENT_ENTRY_KEY, ViewOf(bits));
+    const UniqueKey client = OpenKeyForReading(HKEY_LOCAL_MACHINE, MAIL_CLIENT_ENTRY_KEY, ViewOf(bits));
     view->keyExists = client != nullptr;
     for (size_t row = 0; row < kRows; ++row) {
         const MailClientEntryValue& value = kMailClientEntryValues[row];
         EntryValueRead& read = view->reads[row];
         read = {false, 0, view->values[row], 0};
-        const OwnedKey key = OpenKeyForReading(HKEY_LOCAL_MACHINE, kMailClientEntryKeys[value.key].path, ViewOf(bits));
+        const UniqueKey key = OpenKeyForReading(HKEY_LOCAL_MACHINE, kMailClientEntryKeys[value.key].path, ViewOf(bits));
         DWORD type = 0, size = 0;
         if (key && ReadRegistryValue(key.get(), value.name, &type, view->values[row], kValueCapacity, &size)) {
             read.exists = true;
@@ -146,7 +146,7 @@ void CheckDefault(CheckReport* report, const char* id, HKEY root, const char* ke
     DefaultFacts facts = {false, client, false, false};
     client[0] = '\0';
     // Read as Simple MAPI reads it: whatever stands there counts, a text or not, long or short.
-    const OwnedKey mail = OpenKeyForReading(root, key, view);
+    const UniqueKey mail = OpenKeyForReading(root, key, view);
     DWORD type = REG_NONE, size = 0;
     if (mail && ReadRegistryValue(mail.get(), nullptr, &type, client, sizeof client - 1, &size) && size > 0) {
         if (type != REG_SZ && type != REG_EXPAND_SZ) {
