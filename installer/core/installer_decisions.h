@@ -3,6 +3,7 @@
 // on the answer. Texts are UTF-16 units with their length, as the registry's wide functions give them.
 #pragma once
 #include <stddef.h>
+#include <stdint.h>
 
 // A registry key's name has at most 255 characters.
 #define CLIENT_KEY_NAME_LIMIT 255
@@ -70,3 +71,16 @@ RestartListFilter FilterRestartList(const char16_t* list, size_t units, const In
 // True when a pair of the list deletes path at the restart: its source names path ("\??\" + path,
 // as Windows folds case) and its target is empty. Read as FilterRestartList reads the list.
 bool RestartListDeletes(const char16_t* list, size_t units, const char16_t* path, size_t pathLength);
+
+// AppSearch's raw form of a registry value, in which the packages hand each default to its rollback: a
+// text as it stands, "##..." for a text that begins with '#', "#%..." for an expandable text, '#' and
+// a decimal number (negative where its top bit is set) for a DWORD, "#x" and hex digits for binary data.
+enum class RawKind { Text, ExpandText, Dword, Binary, Malformed };
+
+struct RawValue {
+    RawKind kind;
+    size_t at;      // Text, ExpandText: where the text begins in raw; Binary: where its hex digits do
+    uint32_t dword; // Dword
+};
+
+RawValue ReadRawValue(const char16_t* raw, size_t length);

@@ -316,3 +316,62 @@ TEST(RestartListDeletes, FindsADeletionOfThePathAndNoRenameOfIt)
     const std::u16string list = L(u"\\??\\C:\\\u043F\u0410\u041F\u041A\u0410\\J\u00D6RG\\OSTRIMO.DLL||");
     EXPECT_TRUE(RestartListDeletes(list.data(), list.size(), held.data(), held.size()));
 }
+
+// The rollback restores a default from AppSearch's raw form of it, which escapes a leading '#'.
+TEST(ReadRawValue, TellsTheTypeOfWhatTheSessionFound)
+{
+    const struct {
+        std::u16string raw;
+        RawKind kind;
+        size_t at;
+        uint32_t dword;
+    } cases[] = {
+        {u"Native Mail Client", RawKind::Text, 0, 0},
+        {u"", RawKind::Text, 0, 0},
+        {u"##1 Mail", RawKind::Text, 1, 0},
+        {u"#", RawKind::Malformed, 0, 0},
+        {u"#%SystemRoot%\\mail", RawKind::ExpandText, 2, 0},
+        {u"#%", RawKind::ExpandText, 2, 0},
+        {u"#42", RawKind::Dword, 0, 42},
+        {u"#-1", RawKind::Dword, 0, 0xFFFFFFFFu},
+        {u"#4294967295", RawKind::Dword, 0, 0xFFFFFFFFu},
+        {u"#-2147483648", RawKind::Dword, 0, 0x80000000u},
+        {u"#4294967296", RawKind::Malformed, 0, 0},
+        {u"#-2147483649", RawKind::Malformed, 0, 0},
+        {u"#-", RawKind::Malformed, 0, 0},
+        {u"#4a", RawKind::Malformed, 0, 0},
+        {u"#x00Ff", RawKind::Binary, 2, 0},
+        {u"#x", RawKind::Binary, 2, 0},
+        {u"#x0", RawKind::Malformed, 0, 0},
+        {u"#x0g", RawKind::Malformed, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const RawValue value = ReadRawValue(c.raw.data(), c.raw.size());
+        EXPECT_EQ(value.kind, c.kind) << Narrow(c.raw);
+        if (value.kind == c.kind && c.kind != RawKind::Malformed) {
+            EXPECT_EQ(value.at, c.at) << Narrow(c.raw);
+            EXPECT_EQ(value.dword, c.dword) << Narrow(c.raw);
+        }
+    }
+}
+
+// A list far beyond what one program leaves: every pair of ours goes, and the others stay in order.
+TEST(FilterRestartList, TakesOursOutOfAHugeList)
+{
+    std::u16string list;
+    std::u16string others;
+    for (int i = 0; i < 100000; ++i) {
+        const std::u16string number(1, static_cast<char16_t>(u'A' + i % 26));
+        const std::u16string pair = u"\\??\\C:\\other\\" + number + u'\0' + (i % 2 ? u"\\??\\C:\\moved" : u"") + u'\0';
+        list += pair;
+        others += pair;
+        if (i % 1000 == 0)
+            list += std::u16string(u"\\??\\C:\\Program Files\\Vantrel\\") + number + u'\0' + u'\0';
+    }
+    list += u'\0';
+    others += u'\0';
+    Filtered filtered = Filter(list);
+    EXPECT_EQ(filtered.removed, 100u);
+    EXPECT_TRUE(filtered.kept == others);
+    EXPECT_EQ(Filter(list, 7).removed, 7u);
+}
