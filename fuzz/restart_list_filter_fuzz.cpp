@@ -1,9 +1,9 @@
-// The restart list's filter and its lookup of a deletion over any list a registry may hold, and the
-// remembered client's name check. The filter reads no unit past the list and writes none past units + 2;
-// what it keeps is the list's own pairs, byte for byte and in their order, less the pairs it removes;
-// each pair is judged as it would be alone; no pair that plainly names an installed path stays unless
-// the limit stopped it, and none that cannot name one goes; a second pass over what it kept removes
-// nothing more.
+// The restart list's filter and its lookup of a deletion over any list a registry may hold, the
+// remembered client's name check and the reading of AppSearch's raw form of a value. The filter reads
+// no unit past the list and writes none past units + 2; what it keeps is the list's own pairs, byte for
+// byte and in their order, less the pairs it removes; each pair is judged as it would be alone; no pair
+// that plainly names an installed path stays unless the limit stopped it, and none that cannot name
+// one goes; a second pass over what it kept removes nothing more.
 #include "fuzz_input.h"
 #include "installer_decisions.h"
 
@@ -189,6 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             deletes = true;
     }
     REQUIRE(RestartListDeletes(list.get(), units, file.data(), file.size()) == (deletes && !file.empty()));
+
+    // AppSearch's raw form, read from the file's text: the text it finds lies in the raw form's units.
+    const RawValue raw = ReadRawValue(file.data(), file.size());
+    REQUIRE(raw.at <= file.size() && (raw.kind != RawKind::Other || raw.at == 0));
 
     const std::u16string name = folder;
     const bool taken = IsClientKeyName(name.data(), name.size());

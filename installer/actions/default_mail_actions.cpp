@@ -167,39 +167,21 @@ LSTATUS SetRemembered(const MailDefault& list, const wchar_t* client, DWORD leng
     return status;
 }
 
-// The default as AppSearch found it, in its own type again; none where AppSearch found none.
+// The default as AppSearch found it, a text or an expandable one again; none where AppSearch found none.
+// A number or binary data, which no client's name is, goes back as the text AppSearch made of it.
 LSTATUS RestoreDefault(const MailDefault& list, const wchar_t* raw)
 {
     const size_t length = wcslen(raw);
     if (length == 0)
         return SetDefault(list, nullptr, 0);
     const RawValue value = ReadRawValue(Units(raw), length);
-    DWORD type = value.kind == RawKind::ExpandText ? REG_EXPAND_SZ : REG_SZ;
-    const BYTE* bytes = reinterpret_cast<const BYTE*>(raw + value.at);
-    DWORD size = static_cast<DWORD>((length - value.at + 1) * sizeof raw[0]);
-    std::unique_ptr<BYTE, FreeHeapBlock> binary;
-    if (value.kind == RawKind::Dword) {
-        type = REG_DWORD;
-        bytes = reinterpret_cast<const BYTE*>(&value.dword);
-        size = sizeof value.dword;
-    } else if (value.kind == RawKind::Binary) {
-        type = REG_BINARY;
-        size = static_cast<DWORD>((length - value.at) / 2);
-        binary.reset(static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, size == 0 ? 1 : size)));
-        if (binary == nullptr)
-            return ERROR_NOT_ENOUGH_MEMORY;
-        for (DWORD i = 0; i < size; ++i) {
-            wchar_t digits[3] = {raw[value.at + 2 * i], raw[value.at + 2 * i + 1], L'\0'};
-            binary.get()[i] = static_cast<BYTE>(wcstoul(digits, nullptr, 16));
-        }
-        bytes = binary.get();
-    }
-    // A form that names no type (Malformed) goes back as the text it is.
+    const size_t at = value.at;
     UniqueKey key;
     LSTATUS status = CreateRegistryKey(list.root, list.key, KEY_SET_VALUE | ListView(list), &key);
     if (status != ERROR_SUCCESS)
         return status;
-    return RegSetValueExW(key.get(), nullptr, 0, type, bytes, size);
+    return RegSetValueExW(key.get(), nullptr, 0, value.kind == RawKind::ExpandText ? REG_EXPAND_SZ : REG_SZ,
+                          reinterpret_cast<const BYTE*>(raw + at), static_cast<DWORD>((length - at + 1) * sizeof raw[0]));
 }
 
 bool Registered(const Text& client, REGSAM view)

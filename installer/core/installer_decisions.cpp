@@ -189,41 +189,11 @@ bool RestartListDeletes(const char16_t* list, size_t units, const char16_t* path
 
 RawValue ReadRawValue(const char16_t* raw, size_t length)
 {
-    RawValue value = {RawKind::Malformed, 0, 0};
-    if (length == 0 || raw[0] != u'#') {
-        value.kind = RawKind::Text;
-        return value;
-    }
-    if (length >= 2 && (raw[1] == u'#' || raw[1] == u'%')) {
-        value.kind = raw[1] == u'#' ? RawKind::Text : RawKind::ExpandText;
-        value.at = raw[1] == u'#' ? 1 : 2;
-        return value;
-    }
-    if (length >= 2 && (raw[1] == u'x' || raw[1] == u'X')) {
-        if (length % 2 != 0)
-            return value;
-        for (size_t i = 2; i < length; ++i) {
-            const char16_t unit = raw[i];
-            if (!((unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'f') || (unit >= u'A' && unit <= u'F')))
-                return value;
-        }
-        value.kind = RawKind::Binary;
-        value.at = 2;
-        return value;
-    }
-    const bool negative = length >= 2 && raw[1] == u'-';
-    size_t at = negative ? 2 : 1;
-    if (at == length)
-        return value;
-    uint64_t number = 0;
-    for (; at < length; ++at) {
-        if (raw[at] < u'0' || raw[at] > u'9')
-            return value;
-        number = number * 10 + static_cast<uint64_t>(raw[at] - u'0');
-        if (number > (negative ? 0x80000000u : 0xFFFFFFFFu))
-            return value;
-    }
-    value.kind = RawKind::Dword;
-    value.dword = static_cast<uint32_t>(negative ? 0u - number : number);
-    return value;
+    if (length == 0 || raw[0] != u'#')
+        return {RawKind::Text, 0};
+    if (length >= 2 && raw[1] == u'#')
+        return {RawKind::Text, 1};
+    if (length >= 2 && raw[1] == u'%')
+        return {RawKind::ExpandText, 2};
+    return {RawKind::Other, 0};
 }

@@ -3,7 +3,6 @@
 // on the answer. Texts are UTF-16 units with their length, as the registry's wide functions give them.
 #pragma once
 #include <stddef.h>
-#include <stdint.h>
 
 // A registry key's name has at most 255 characters.
 #define CLIENT_KEY_NAME_LIMIT 255
@@ -73,14 +72,13 @@ RestartListFilter FilterRestartList(const char16_t* list, size_t units, const In
 bool RestartListDeletes(const char16_t* list, size_t units, const char16_t* path, size_t pathLength);
 
 // AppSearch's raw form of a registry value, in which the packages hand each default to its rollback: a
-// text as it stands, "##..." for a text that begins with '#', "#%..." for an expandable text, '#' and
-// a decimal number (negative where its top bit is set) for a DWORD, "#x" and hex digits for binary data.
-enum class RawKind { Text, ExpandText, Dword, Binary, Malformed };
+// text as it stands, "##..." for a text that begins with '#', "#%..." for an expandable text; any other
+// form after a '#' is a number or binary data.
+enum class RawKind { Text, ExpandText, Other };
 
 struct RawValue {
     RawKind kind;
-    size_t at;      // Text, ExpandText: where the text begins in raw; Binary: where its hex digits do
-    uint32_t dword; // Dword
+    size_t at; // Text, ExpandText: where the text begins in raw
 };
 
 RawValue ReadRawValue(const char16_t* raw, size_t length);

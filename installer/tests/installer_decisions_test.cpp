@@ -318,40 +318,29 @@ TEST(RestartListDeletes, FindsADeletionOfThePathAndNoRenameOfIt)
 }
 
 // The rollback restores a default from AppSearch's raw form of it, which escapes a leading '#'.
-TEST(ReadRawValue, TellsTheTypeOfWhatTheSessionFound)
+TEST(ReadRawValue, TellsATextFromWhatAppSearchMadeOfIt)
 {
     const struct {
         std::u16string raw;
         RawKind kind;
         size_t at;
-        uint32_t dword;
     } cases[] = {
-        {u"Native Mail Client", RawKind::Text, 0, 0},
-        {u"", RawKind::Text, 0, 0},
-        {u"##1 Mail", RawKind::Text, 1, 0},
-        {u"#", RawKind::Malformed, 0, 0},
-        {u"#%SystemRoot%\\mail", RawKind::ExpandText, 2, 0},
-        {u"#%", RawKind::ExpandText, 2, 0},
-        {u"#42", RawKind::Dword, 0, 42},
-        {u"#-1", RawKind::Dword, 0, 0xFFFFFFFFu},
-        {u"#4294967295", RawKind::Dword, 0, 0xFFFFFFFFu},
-        {u"#-2147483648", RawKind::Dword, 0, 0x80000000u},
-        {u"#4294967296", RawKind::Malformed, 0, 0},
-        {u"#-2147483649", RawKind::Malformed, 0, 0},
-        {u"#-", RawKind::Malformed, 0, 0},
-        {u"#4a", RawKind::Malformed, 0, 0},
-        {u"#x00Ff", RawKind::Binary, 2, 0},
-        {u"#x", RawKind::Binary, 2, 0},
-        {u"#x0", RawKind::Malformed, 0, 0},
-        {u"#x0g", RawKind::Malformed, 0, 0},
+        {u"Native Mail Client", RawKind::Text, 0},
+        {u"", RawKind::Text, 0},
+        {u"##1 Mail", RawKind::Text, 1},
+        {u"##", RawKind::Text, 1},
+        {u"#%SystemRoot%\\mail", RawKind::ExpandText, 2},
+        {u"#%", RawKind::ExpandText, 2},
+        {u"#42", RawKind::Other, 0},
+        {u"#-1", RawKind::Other, 0},
+        {u"#x00ff", RawKind::Other, 0},
+        {u"#", RawKind::Other, 0},
+        {u"Mail #1", RawKind::Text, 0},
     };
     for (const auto& c : cases) {
         const RawValue value = ReadRawValue(c.raw.data(), c.raw.size());
         EXPECT_EQ(value.kind, c.kind) << Narrow(c.raw);
-        if (value.kind == c.kind && c.kind != RawKind::Malformed) {
-            EXPECT_EQ(value.at, c.at) << Narrow(c.raw);
-            EXPECT_EQ(value.dword, c.dword) << Narrow(c.raw);
-        }
+        EXPECT_EQ(value.at, c.at) << Narrow(c.raw);
     }
 }
 
