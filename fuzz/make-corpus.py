@@ -18,8 +18,9 @@ def text(*texts):
 
 
 def latin1(string):
-    """A text of units below 0x100, one byte each, as restart_list_filter_fuzz reads its paths."""
-    return string.encode("latin-1")
+    """A text of units below 0x100, one byte each, as restart_list_filter_fuzz reads its paths; the
+    Cyrillic letters U+0400 to U+043F as the bytes 0x80 to 0xBF, which that target reads so."""
+    return bytes(ord(c) - 0x400 + 0x80 if 0x400 <= ord(c) < 0x440 else ord(c) for c in string)
 
 
 def multi_sz(*strings):
@@ -275,6 +276,13 @@ SEEDS = {
         + multi_sz(r"\??\C:\t.tmp", r"!\??\C:\windows\System32\ostrimo.dll", ""),
         "odd-count-unterminated": b"\x00" + text(latin1(r"C:\V"), latin1(r"C:\f")) + multi_sz(r"\??\C:\a", "")
         + r"\??\C:\V\x".encode("utf-16-le"),
+        # A folder in Cyrillic, its pending deletion in capitals; another's beside it.
+        "folded-beyond-ascii": b"\x00" + text(latin1("C:\\\u041f\u0430\u043f\u043a\u0430\\Vantrel"), latin1(r"C:\f"))
+        + multi_sz("\\??\\C:\\\u041f\u0410\u041f\u041a\u0410\\VANTREL\\uninstall.exe", "",
+                   "\\??\\C:\\\u041f\u0410\u041f\u041a\u0410\\Vantrel2", "", ""),
+        # The root of a drive as the folder owns no other program's pair on it.
+        "root-folder": b"\x00" + text(latin1("C:\\"), latin1(r"C:\windows\System32\ostrimo.dll"))
+        + multi_sz(r"\??\C:\other\a.tmp", "", r"\??\C:\windows\System32\ostrimo.dll", "", ""),
     },
 }
 

@@ -18,6 +18,8 @@
 
 #include <wchar.h>
 
+#include <memory>
+
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the registry's wide texts are the decisions' UTF-16 units");
 
 namespace {
@@ -40,6 +42,10 @@ const wchar_t kAppKey[] = L"SOFTWARE\\Vantrel";
 const REGSAM kAppKeyView = KEY_WOW64_64KEY;
 // The longest text read back: a key name, or a default that names none and is kept as it is.
 const DWORD kTextCapacity = 1024;
+
+struct FreeHeapBlock {
+    void operator()(void* block) const { HeapFree(GetProcessHeap(), 0, block); }
+};
 
 const char16_t* Units(const wchar_t* text)
 {
@@ -89,6 +95,14 @@ LSTATUS ReadText(HKEY root, const wchar_t* path, REGSAM view, const wchar_t* nam
     text->length = static_cast<DWORD>(wcslen(text->units));
     text->exists = true;
     return ERROR_SUCCESS;
+}
+
+// A value that could not be read for another reason than its absence, its type or its length: acting
+// on it as absent would forget what was remembered.
+bool Unreadable(LSTATUS status)
+{
+    return status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND && status != ERROR_PATH_NOT_FOUND &&
+           status != ERROR_MORE_DATA;
 }
 
 // The key goes where nothing, not even a value, is left in it: the lists belong to the platform.
@@ -153,6 +167,23 @@ LSTATUS SetRemembered(const MailDefault& list, const wchar_t* client, DWORD leng
     return status;
 }
 
+// The default as AppSearch found it, a text or an expandable one again; none where AppSearch found none.
+// A number or binary data, which no client's name is, goes back as the text AppSearch made of it.
+LSTATUS RestoreDefault(const MailDefault& list, const wchar_t* raw)
+{
+    const size_t length = wcslen(raw);
+    if (length == 0)
+        return SetDefault(list, nullptr, 0);
+    const RawValue value = ReadRawValue(Units(raw), length);
+    const size_t at = value.at;
+    UniqueKey key;
+    LSTATUS status = CreateRegistryKey(list.root, list.key, KEY_SET_VALUE | ListView(list), &key);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return RegSetValueExW(key.get(), nullptr, 0, value.kind == RawKind::ExpandText ? REG_EXPAND_SZ : REG_SZ,
+                          reinterpret_cast<const BYTE*>(raw + at), static_cast<DWORD>((length - at + 1) * sizeof raw[0]));
+}
+
 bool Registered(const Text& client, REGSAM view)
 {
     if (!IsClientKeyName(Units(client.units), client.length))
@@ -180,7 +211,10 @@ enum class Outcome {
 Outcome WriteDefault(const MailDefault& list, LSTATUS* error)
 {
     Text current;
-    ReadText(list.root, list.key, ListView(list), nullptr, &current);
+    *error = ReadText(list.root, list.key, ListView(list), nullptr, &current);
+    if (Unreadable(*error))
+        return Outcome::Failed;
+    *error = ERROR_SUCCESS;
     switch (DecideRemember(current.exists ? Units(current.units) : nullptr, current.length)) {
     case RememberDecision::Forget:
         *error = SetRemembered(list, nullptr, 0);
@@ -197,15 +231,21 @@ Outcome WriteDefault(const MailDefault& list, LSTATUS* error)
     return *error == ERROR_SUCCESS ? Outcome::Written : Outcome::Failed;
 }
 
-// What the uninstall decides for the default, from the registry as it is now.
-GiveBackDecision ForeseeGiveBack(const MailDefault& list, Text* remembered)
+// What the uninstall decides for the default, from the registry as it is now; where the default or
+// the remembered client cannot be read, the error and no decision.
+LSTATUS ForeseeGiveBack(const MailDefault& list, Text* remembered, GiveBackDecision* decision)
 {
     Text current;
-    ReadText(list.root, list.key, ListView(list), nullptr, &current);
-    ReadText(HKEY_LOCAL_MACHINE, kAppKey, kAppKeyView, list.remembered, remembered);
+    LSTATUS status = ReadText(list.root, list.key, ListView(list), nullptr, &current);
+    const LSTATUS read = ReadText(HKEY_LOCAL_MACHINE, kAppKey, kAppKeyView, list.remembered, remembered);
+    if (!Unreadable(status))
+        status = read;
+    if (Unreadable(status))
+        return status;
     const bool registered = remembered->exists && Registered(*remembered, list.view);
-    return DecideGiveBack(current.exists ? Units(current.units) : nullptr, current.length,
-                          remembered->exists ? Units(remembered->units) : nullptr, remembered->length, registered);
+    *decision = DecideGiveBack(current.exists ? Units(current.units) : nullptr, current.length,
+                               remembered->exists ? Units(remembered->units) : nullptr, remembered->length, registered);
+    return ERROR_SUCCESS;
 }
 
 // The uninstall: the default goes back to the client it replaced, or goes, where it still names
@@ -213,8 +253,11 @@ GiveBackDecision ForeseeGiveBack(const MailDefault& list, Text* remembered)
 Outcome GiveBackDefault(const MailDefault& list, Text* remembered, LSTATUS* error)
 {
     Outcome outcome = Outcome::Kept;
-    *error = ERROR_SUCCESS;
-    switch (ForeseeGiveBack(list, remembered)) {
+    GiveBackDecision decision = GiveBackDecision::Keep;
+    *error = ForeseeGiveBack(list, remembered, &decision);
+    if (*error != ERROR_SUCCESS)
+        return Outcome::Failed;
+    switch (decision) {
     case GiveBackDecision::Keep:
         break;
     case GiveBackDecision::WriteRemembered:
@@ -255,20 +298,30 @@ void Log(MSIHANDLE install, const wchar_t* format, const MailDefault& list, cons
 struct ActionData {
     const MailDefault* list;
     wchar_t* remembered; // empty: none
-    wchar_t* current;    // empty: none
-    wchar_t text[3 * kTextCapacity + 3];
+    wchar_t* current;    // empty: none; as AppSearch formats a value (ReadRawValue)
+    std::unique_ptr<wchar_t, FreeHeapBlock> text;
 };
 
+// The data is as long as the default the session found, which no registry limit keeps short.
 bool ReadActionData(MSIHANDLE install, ActionData* data)
 {
-    DWORD length = ARRAYSIZE(data->text);
-    if (MsiGetPropertyW(install, L"CustomActionData", data->text, &length) != ERROR_SUCCESS)
+    wchar_t none[1] = {L'\0'};
+    DWORD length = 0;
+    UINT status = MsiGetPropertyW(install, L"CustomActionData", none, &length);
+    if (status != ERROR_MORE_DATA && status != ERROR_SUCCESS)
         return false;
-    wchar_t* first = wcschr(data->text, L'\\');
+    if (length >= 0x7FFFFFF0u / sizeof(wchar_t))
+        return false;
+    DWORD room = length + 1;
+    data->text.reset(static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, room * sizeof(wchar_t))));
+    if (data->text == nullptr || MsiGetPropertyW(install, L"CustomActionData", data->text.get(), &room) != ERROR_SUCCESS)
+        return false;
+    wchar_t* const text = data->text.get();
+    wchar_t* first = wcschr(text, L'\\');
     wchar_t* second = first == nullptr ? nullptr : wcschr(first + 1, L'\\');
     if (second == nullptr)
         return false;
-    data->list = FindMailDefault(data->text, static_cast<size_t>(first - data->text));
+    data->list = FindMailDefault(text, static_cast<size_t>(first - text));
     *first = L'\0';
     *second = L'\0';
     data->remembered = first + 1;
@@ -341,10 +394,13 @@ extern "C" UINT __stdcall RestoreDefaultMail(MSIHANDLE install)
     ActionData data;
     if (!ReadActionData(install, &data))
         return RefuseActionData(install);
-    const DWORD rememberedLength = static_cast<DWORD>(wcslen(data.remembered));
-    const DWORD currentLength = static_cast<DWORD>(wcslen(data.current));
-    LSTATUS error = SetRemembered(*data.list, rememberedLength == 0 ? nullptr : data.remembered, rememberedLength);
-    const LSTATUS restored = SetDefault(*data.list, currentLength == 0 ? nullptr : data.current, currentLength);
+    // A remembered name is written as a text: a leading '#' comes escaped.
+    const wchar_t* remembered = data.remembered;
+    if (ReadRawValue(Units(remembered), wcslen(remembered)).kind == RawKind::Text)
+        remembered += ReadRawValue(Units(remembered), wcslen(remembered)).at;
+    const DWORD rememberedLength = static_cast<DWORD>(wcslen(remembered));
+    LSTATUS error = SetRemembered(*data.list, rememberedLength == 0 ? nullptr : remembered, rememberedLength);
+    const LSTATUS restored = RestoreDefault(*data.list, data.current);
     if (error == ERROR_SUCCESS)
         error = restored;
     if (error == ERROR_SUCCESS)
@@ -389,7 +445,7 @@ extern "C" int __stdcall SetupGiveBackDefaultMail(const wchar_t* name)
 
 // What the uninstall will do with a default, for the uninstaller's confirmation before it: 0 keep,
 // 1 give back to the client copied into client (capacity units, NUL included), 2 remove, -1 no such
-// default. Nothing is changed.
+// default, or it cannot be read. Nothing is changed.
 extern "C" int __stdcall SetupForeseeGiveBack(const wchar_t* name, wchar_t* client, int capacity)
 {
     const MailDefault* list = name == nullptr ? nullptr : FindMailDefault(name, wcslen(name));
@@ -397,7 +453,10 @@ extern "C" int __stdcall SetupForeseeGiveBack(const wchar_t* name, wchar_t* clie
         return -1;
     client[0] = L'\0';
     Text remembered;
-    switch (ForeseeGiveBack(*list, &remembered)) {
+    GiveBackDecision decision = GiveBackDecision::Keep;
+    if (ForeseeGiveBack(*list, &remembered, &decision) != ERROR_SUCCESS)
+        return -1;
+    switch (decision) {
     case GiveBackDecision::Keep:
         return 0;
     case GiveBackDecision::WriteRemembered: {

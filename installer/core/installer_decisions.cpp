@@ -4,16 +4,39 @@ const char16_t kVantrelClient[] = u"Vantrel";
 
 namespace {
 
-// Windows folds case in key names and paths; beyond ASCII the letters are compared as they stand.
-char16_t FoldAscii(char16_t unit)
+// Windows compares key names and paths by each unit's simple upper case. The letters of the scripts
+// that folder names are written in fold here as they do there; others are compared as they stand.
+char16_t FoldCase(char16_t unit)
 {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+    const unsigned u = unit;
+    unsigned folded = u;
+    if ((u >= 0x61 && u <= 0x7A) || (u >= 0xE0 && u <= 0xFE && u != 0xF7) || (u >= 0x3B1 && u <= 0x3CB && u != 0x3C2) ||
+        (u >= 0x430 && u <= 0x44F) || (u >= 0xFF41 && u <= 0xFF5A))
+        folded = u - 0x20;
+    else if (u == 0xFF)
+        folded = 0x178;
+    else if (u >= 0x450 && u <= 0x45F)
+        folded = u - 0x50;
+    else if ((u >= 0x100 && u <= 0x12F) || (u >= 0x132 && u <= 0x137) || (u >= 0x14A && u <= 0x177) ||
+             (u >= 0x460 && u <= 0x481) || (u >= 0x48A && u <= 0x4BF))
+        folded = u & ~1u; // the capital is the even one of its pair
+    else if ((u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E))
+        folded = u % 2 == 0 ? u - 1 : u; // here the odd one
+    else if (u == 0x3AC)
+        folded = 0x386;
+    else if (u >= 0x3AD && u <= 0x3AF)
+        folded = u - 0x25;
+    else if (u == 0x3CC)
+        folded = 0x38C;
+    else if (u == 0x3CD || u == 0x3CE)
+        folded = u - 0x3F;
+    return static_cast<char16_t>(folded);
 }
 
 bool SameFolded(const char16_t* a, const char16_t* b, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i]))
+        if (FoldCase(a[i]) != FoldCase(b[i]))
             return false;
     return true;
 }
@@ -47,7 +70,11 @@ bool IsInstalledEntry(Span entry, const InstalledPaths& installed)
     size_t folderLength = installed.folderLength;
     while (folderLength != 0 && installed.folder[folderLength - 1] == u'\\')
         --folderLength;
-    if (folderLength != 0 && path.length >= folderLength && SameFolded(path.text, installed.folder, folderLength) &&
+    // A drive's root ("C:\\") or a name without a folder above it would own every path below it.
+    bool belowAFolder = false;
+    for (size_t i = 0; i < folderLength && !belowAFolder; ++i)
+        belowAFolder = installed.folder[i] == u'\\';
+    if (belowAFolder && path.length >= folderLength && SameFolded(path.text, installed.folder, folderLength) &&
         (path.length == folderLength || path.text[folderLength] == u'\\'))
         return true;
     for (size_t i = 0; i < installed.fileCount; ++i)
@@ -85,7 +112,9 @@ bool NamesVantrel(const char16_t* client, size_t length)
 
 RememberDecision DecideRemember(const char16_t* current, size_t currentLength)
 {
-    if (current == nullptr || currentLength == 0)
+    // A default that is no key name names no client the uninstall could give it back to, and the
+    // packages' actions read the remembered name up to its first '\\'.
+    if (!IsClientKeyName(current, currentLength))
         return RememberDecision::Forget;
     return NamesVantrel(current, currentLength) ? RememberDecision::KeepRemembered : RememberDecision::RememberIt;
 }
@@ -156,4 +185,15 @@ bool RestartListDeletes(const char16_t* list, size_t units, const char16_t* path
             return true;
     }
     return false;
+}
+
+RawValue ReadRawValue(const char16_t* raw, size_t length)
+{
+    if (length == 0 || raw[0] != u'#')
+        return {RawKind::Text, 0};
+    if (length >= 2 && raw[1] == u'#')
+        return {RawKind::Text, 1};
+    if (length >= 2 && raw[1] == u'%')
+        return {RawKind::ExpandText, 2};
+    return {RawKind::Other, 0};
 }

@@ -19,7 +19,7 @@ bool NamesVantrel(const char16_t* client, size_t length);
 
 // What becomes of the client remembered for the uninstall, as the option replaces a default.
 enum class RememberDecision {
-    Forget,         // there was no default: the uninstall has none to give back
+    Forget,         // there was no default, or it is no key name: the uninstall has none to give back
     RememberIt,     // the default named another client: that one is given back
     KeepRemembered, // the default names Vantrel already (a repair, a second run): the first one's stays
 };
@@ -39,7 +39,8 @@ GiveBackDecision DecideGiveBack(const char16_t* current, size_t currentLength, c
                                 size_t rememberedLength, bool registered);
 
 // What this installation owns on the restart list: its folder and everything in it, and files named
-// one by one (the libraries in the system folders). Paths as Win32 spells them, without "\??\".
+// one by one (the libraries in the system folders). Paths as Win32 spells them, without "\??\". A
+// drive's root, or a folder named without one above it, names no path: it would take every path below.
 struct InstalledPaths {
     const char16_t* folder;
     size_t folderLength;
@@ -69,3 +70,15 @@ RestartListFilter FilterRestartList(const char16_t* list, size_t units, const In
 // True when a pair of the list deletes path at the restart: its source names path ("\??\" + path,
 // as Windows folds case) and its target is empty. Read as FilterRestartList reads the list.
 bool RestartListDeletes(const char16_t* list, size_t units, const char16_t* path, size_t pathLength);
+
+// AppSearch's raw form of a registry value, in which the packages hand each default to its rollback: a
+// text as it stands, "##..." for a text that begins with '#', "#%..." for an expandable text; any other
+// form after a '#' is a number or binary data.
+enum class RawKind { Text, ExpandText, Other };
+
+struct RawValue {
+    RawKind kind;
+    size_t at; // Text, ExpandText: where the text begins in raw
+};
+
+RawValue ReadRawValue(const char16_t* raw, size_t length);

@@ -48,6 +48,8 @@ TEST(IsClientKeyName, TakesOneKeyNameWithinTheRegistrysLimit)
 
 TEST(DecideRemember, RemembersAnotherClientAndKeepsWhatAFirstRunRemembered)
 {
+    const std::u16string kLongest(CLIENT_KEY_NAME_LIMIT, u'x');
+    const std::u16string kTooLong(CLIENT_KEY_NAME_LIMIT + 1, u'x');
     const struct {
         const char16_t* current; // null: no default
         RememberDecision decision;
@@ -59,6 +61,12 @@ TEST(DecideRemember, RemembersAnotherClientAndKeepsWhatAFirstRunRemembered)
         {u"VANTREL", RememberDecision::KeepRemembered},
         {u"Vantrel2", RememberDecision::RememberIt},
         {u"Vantre", RememberDecision::RememberIt},
+        // A default that is no key name names no client to give back to; the packages' actions read
+        // the remembered name up to its first '\\'.
+        {u"Mail\\Native", RememberDecision::Forget},
+        {u"\\", RememberDecision::Forget},
+        {kLongest.c_str(), RememberDecision::RememberIt},
+        {kTooLong.c_str(), RememberDecision::Forget},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecideRemember(c.current, Length(c.current)), c.decision)
@@ -179,6 +187,58 @@ TEST(FilterRestartList, LeavesOutThePairsThatNameWhatThisInstallationWrites)
     }
 }
 
+// Windows folds case in paths beyond ASCII too: a folder spelt in another case is still ours, and a
+// letter that only looks alike, or has no simple capital, is another's.
+TEST(FilterRestartList, FoldsCaseAsWindowsDoesInEveryScript)
+{
+    const struct {
+        const char16_t* folder;
+        const char16_t* entry;
+        bool removed;
+    } cases[] = {
+        {u"C:\\Users\\J\u00F6rg\\Vantrel", u"\\??\\C:\\USERS\\J\u00D6RG\\VANTREL\\Vantrel.exe", true},
+        {u"C:\\Users\\J\u00D6RG\\Vantrel", u"\\??\\c:\\users\\j\u00F6rg\\vantrel", true},
+        {u"C:\\\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B\\Vantrel",
+         u"\\??\\C:\\\u041F\u0420\u041E\u0413\u0420\u0410\u041C\u041C\u042B\\Vantrel\\uninstall.exe", true},
+        {u"C:\\\u0451\\Vantrel", u"\\??\\C:\\\u0401\\Vantrel\\a", true},
+        {u"C:\\\u03A0\u03C1\u03CC\u03B3\u03C1\u03B1\u03BC\u03BC\u03B1\\Vantrel",
+         u"\\??\\C:\\\u03C0\u03A1\u038C\u0393\u03A1\u0391\u039C\u039C\u0391\\Vantrel\\a", true},
+        {u"C:\\\u0141\u00F3d\u017A\\Vantrel", u"\\??\\C:\\\u0142\u00D3D\u0179\\Vantrel\\a", true},
+        {u"C:\\\u0100\u0139\\Vantrel", u"\\??\\C:\\\u0101\u013A\\Vantrel\\a", true},
+        {u"C:\\\u00FF\\Vantrel", u"\\??\\C:\\\u0178\\Vantrel\\a", true},
+        {u"C:\\\uFF36antrel", u"\\??\\C:\\\uFF56ANTREL\\a", true},
+        // Alike, but other letters: another program's folder.
+        {u"C:\\Users\\J\u00F6rg\\Vantrel", u"\\??\\C:\\Users\\Jorg\\Vantrel\\a", false},
+        {u"C:\\Stra\u00DFe\\Vantrel", u"\\??\\C:\\STRASSE\\Vantrel\\a", false},
+        {u"C:\\\u00F7\\Vantrel", u"\\??\\C:\\\u00D7\\Vantrel\\a", false},
+        {u"C:\\\u0430\\Vantrel", u"\\??\\C:\\a\\Vantrel\\a", false},
+        {u"C:\\\u0131\\Vantrel", u"\\??\\C:\\\u0130\\Vantrel\\a", false},
+    };
+    for (const auto& c : cases) {
+        const InstalledPaths installed = {c.folder, Length(c.folder), kFiles, kFileLengths, 2};
+        const std::u16string list = std::u16string(c.entry) + u'\0' + u'\0' + u'\0';
+        Filtered filtered = Filter(list, SIZE_MAX, installed);
+        EXPECT_EQ(filtered.removed, c.removed ? 1u : 0u) << Narrow(c.entry);
+    }
+}
+
+// The setup's folder is whatever /D= named: a drive's root, or a name with no folder above it, would
+// take every other program's pair on that drive.
+TEST(FilterRestartList, ARootFolderNamesNoPathOfAnothers)
+{
+    const std::u16string list = L(u"\\??\\C:\\other\\a.tmp||\\??\\C:\\Vantrel.exe||\\??\\C:\\windows\\System32\\ostrimo.dll||");
+    const std::u16string kept = L(u"\\??\\C:\\other\\a.tmp||\\??\\C:\\Vantrel.exe|||");
+    for (const char16_t* folder : {u"C:\\", u"C:", u"C:\\\\", u"Vantrel", u"\\"}) {
+        const InstalledPaths installed = {folder, Length(folder), kFiles, kFileLengths, 2};
+        Filtered filtered = Filter(list, SIZE_MAX, installed);
+        EXPECT_EQ(Narrow(filtered.kept), Narrow(kept)) << Narrow(folder);
+        EXPECT_EQ(filtered.removed, 1u) << Narrow(folder);
+    }
+    // One level down is a folder of its own again.
+    const InstalledPaths below = {u"C:\\other\\", 9, kFiles, kFileLengths, 2};
+    EXPECT_EQ(Narrow(Filter(list, SIZE_MAX, below).kept), Narrow(L(u"\\??\\C:\\Vantrel.exe|||")));
+}
+
 // What another program or a damaged registry may leave; the filter reads no unit past the list.
 TEST(FilterRestartList, CopesWithListsThatAreNotWellFormed)
 {
@@ -251,4 +311,56 @@ TEST(RestartListDeletes, FindsADeletionOfThePathAndNoRenameOfIt)
     for (const auto& c : cases)
         EXPECT_EQ(RestartListDeletes(c.list.data(), c.list.size(), file.data(), file.size()), c.deletes) << c.what;
     EXPECT_FALSE(RestartListDeletes(cases[0].list.data(), cases[0].list.size(), u"", 0));
+    // Beyond ASCII, as the filter.
+    const std::u16string held = u"C:\\\u041F\u0430\u043F\u043A\u0430\\J\u00F6rg\\ostrimo.dll";
+    const std::u16string list = L(u"\\??\\C:\\\u043F\u0410\u041F\u041A\u0410\\J\u00D6RG\\OSTRIMO.DLL||");
+    EXPECT_TRUE(RestartListDeletes(list.data(), list.size(), held.data(), held.size()));
+}
+
+// The rollback restores a default from AppSearch's raw form of it, which escapes a leading '#'.
+TEST(ReadRawValue, TellsATextFromWhatAppSearchMadeOfIt)
+{
+    const struct {
+        std::u16string raw;
+        RawKind kind;
+        size_t at;
+    } cases[] = {
+        {u"Native Mail Client", RawKind::Text, 0},
+        {u"", RawKind::Text, 0},
+        {u"##1 Mail", RawKind::Text, 1},
+        {u"##", RawKind::Text, 1},
+        {u"#%SystemRoot%\\mail", RawKind::ExpandText, 2},
+        {u"#%", RawKind::ExpandText, 2},
+        {u"#42", RawKind::Other, 0},
+        {u"#-1", RawKind::Other, 0},
+        {u"#x00ff", RawKind::Other, 0},
+        {u"#", RawKind::Other, 0},
+        {u"Mail #1", RawKind::Text, 0},
+    };
+    for (const auto& c : cases) {
+        const RawValue value = ReadRawValue(c.raw.data(), c.raw.size());
+        EXPECT_EQ(value.kind, c.kind) << Narrow(c.raw);
+        EXPECT_EQ(value.at, c.at) << Narrow(c.raw);
+    }
+}
+
+// A list far beyond what one program leaves: every pair of ours goes, and the others stay in order.
+TEST(FilterRestartList, TakesOursOutOfAHugeList)
+{
+    std::u16string list;
+    std::u16string others;
+    for (int i = 0; i < 100000; ++i) {
+        const std::u16string number(1, static_cast<char16_t>(u'A' + i % 26));
+        const std::u16string pair = u"\\??\\C:\\other\\" + number + u'\0' + (i % 2 ? u"\\??\\C:\\moved" : u"") + u'\0';
+        list += pair;
+        others += pair;
+        if (i % 1000 == 0)
+            list += std::u16string(u"\\??\\C:\\Program Files\\Vantrel\\") + number + u'\0' + u'\0';
+    }
+    list += u'\0';
+    others += u'\0';
+    Filtered filtered = Filter(list);
+    EXPECT_EQ(filtered.removed, 100u);
+    EXPECT_TRUE(filtered.kept == others);
+    EXPECT_EQ(Filter(list, 7).removed, 7u);
 }
