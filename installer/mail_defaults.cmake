@@ -85,8 +85,8 @@ endfunction()
 # A package's rows for ARCH (x86: no 64-bit view), into <prefix>_PROPERTIES, _ACTIONS and _SEQUENCE, and
 # into the list <prefix>_SQL the statements that give each rollback its type, which wixl cannot write.
 # For each default: the value now and the client remembered, found by AppSearch; the write at the
-# install and the give-back at the uninstall, each with the rollback that restores both as they were
-# when the session began, all four handed "name\remembered\current" as their CustomActionData.
+# install and the give-back at the uninstall, each with the rollback that restores what it touches as
+# it was when the session began, all handed "name\remembered\current" as their CustomActionData.
 function(mail_defaults_wix table arch prefix)
   read_mail_defaults("${table}" row)
   set(properties)
@@ -105,18 +105,22 @@ function(mail_defaults_wix table arch prefix)
     if(row_${i}_VIEW STREQUAL "64")
       set(win64 " Win64=\"yes\"")
     endif()
-    # The machine's lists are written elevated, the user's as that user.
-    set(impersonate no)
-    # A function of the Binary table's library (1) whose failure is ignored (64), in the script (1024)
-    # of the rollback (256), not impersonated (2048).
-    set(rollback_type 3393)
+    # verb|entry point|execution|return|impersonated|at the install (i) or the uninstall (u), in order,
+    # each rollback right before its action. The machine's lists are written elevated, the user's as that
+    # user. Under UAC that user's impersonated actions run with the filtered token, which cannot write
+    # HKLM: the client its list named is remembered before the write and forgotten after the give-back
+    # by elevated actions of the row's own.
     if(row_${i}_ROOT STREQUAL "HKCU")
-      set(impersonate yes)
-      set(rollback_type 1345)
+      set(row_actions
+        "UndoRemember|RestoreReplacedClient|rollback|ignore|no|i" "Remember|RememberReplacedClient|deferred|check|no|i"
+        "UndoWrite|RestoreListDefault|rollback|ignore|yes|i" "Write|WriteListDefault|deferred|check|yes|i"
+        "UndoGiveBack|RestoreListDefault|rollback|ignore|yes|u" "GiveBack|GiveBackListDefault|deferred|ignore|yes|u"
+        "UndoForget|RestoreReplacedClient|rollback|ignore|no|u" "Forget|ForgetReplacedClient|deferred|ignore|no|u")
+    else()
+      set(row_actions
+        "UndoWrite|RestoreDefaultMail|rollback|ignore|no|i" "Write|WriteDefaultMail|deferred|check|no|i"
+        "UndoGiveBack|RestoreDefaultMail|rollback|ignore|no|u" "GiveBack|GiveBackDefaultMail|deferred|ignore|no|u")
     endif()
-    foreach(verb UndoWrite UndoGiveBack)
-      list(APPEND sql "UPDATE `CustomAction` SET `Type` = ${rollback_type} WHERE `Action` = '${verb}${name}Default'")
-    endforeach()
     string(APPEND properties
       "    <Property Id=\"${upper}DEFAULT\">\n"
       "      <RegistrySearch Id=\"${name}Default\" Root=\"${row_${i}_ROOT}\" Type=\"raw\"${win64} Key=\"${row_${i}_KEY}\" Name=\"\"/>\n"
@@ -125,42 +129,45 @@ function(mail_defaults_wix table arch prefix)
       "      <RegistrySearch Id=\"Remembered${name}Default\" Root=\"HKLM\" Type=\"raw\" Win64=\"$(var.Native64)\" Key=\"SOFTWARE\\Vantrel\" Name=\"${row_${i}_REMEMBERED}\"/>\n"
       "    </Property>\n")
     set(data "${name}\\[REMEMBERED${upper}DEFAULT]\\[${upper}DEFAULT]")
-    foreach(action "UndoWrite|RestoreDefaultMail|rollback|ignore" "Write|WriteDefaultMail|deferred|check"
-                   "UndoGiveBack|RestoreDefaultMail|rollback|ignore" "GiveBack|GiveBackDefaultMail|deferred|ignore")
+    # The data once AppSearch has run; the writes before InstallFiles (4000), so that a file that cannot
+    # be written rolls them back; the give-backs before RemoveRegistryValues (2600) takes SOFTWARE\Vantrel's
+    # last values away.
+    # A repair or an upgrade writes again only a default that still named Vantrel when it began: the
+    # removal of the old version, which comes first in an upgrade, may have given it back meanwhile.
+    set(write_condition "DEFAULTMAIL = \"1\" AND (NOT KEEPCHOSENDEFAULTS OR ${upper}DEFAULT = \"Vantrel\") AND NOT REMOVE ~= \"ALL\"")
+    set(give_back_condition "REMOVE ~= \"ALL\" AND NOT UPGRADINGPRODUCTCODE")
+    string(REPLACE "\"" "&quot;" i_condition "${write_condition}")
+    string(REPLACE "\"" "&quot;" u_condition "${give_back_condition}")
+    math(EXPR data_at "80 + ${step} * 8")
+    math(EXPR i_at "3900 + ${step} * 4")
+    math(EXPR u_at "2580 + ${step} * 4")
+    foreach(action IN LISTS row_actions)
       string(REPLACE "|" ";" action "${action}")
       list(GET action 0 verb)
       list(GET action 1 entry)
       list(GET action 2 execute)
       list(GET action 3 return)
+      list(GET action 4 impersonate)
+      list(GET action 5 when)
+      # A function of the Binary table's library (1) whose failure is ignored (64), in the script (1024)
+      # of the rollback (256), elevated (2048) or impersonated.
+      if(execute STREQUAL "rollback")
+        set(rollback_type 3393)
+        if(impersonate STREQUAL "yes")
+          set(rollback_type 1345)
+        endif()
+        list(APPEND sql "UPDATE `CustomAction` SET `Type` = ${rollback_type} WHERE `Action` = '${verb}${name}Default'")
+      endif()
       string(APPEND actions
         "    <CustomAction Id=\"${verb}${name}DefaultData\" Property=\"${verb}${name}Default\" Value=\"${data}\"/>\n"
         "    <CustomAction Id=\"${verb}${name}Default\" BinaryKey=\"DefaultMailActions\" DllEntry=\"${entry}\"\n"
         "                  Execute=\"${execute}\" Impersonate=\"${impersonate}\" Return=\"${return}\"/>\n")
+      string(APPEND sequence
+        "      <Custom Action=\"${verb}${name}DefaultData\" Sequence=\"${data_at}\">1</Custom>\n"
+        "      <Custom Action=\"${verb}${name}Default\" Sequence=\"${${when}_at}\">${${when}_condition}</Custom>\n")
+      math(EXPR data_at "${data_at} + 1")
+      math(EXPR ${when}_at "${${when}_at} + 1")
     endforeach()
-    # The data once AppSearch has run; the write before InstallFiles (4000), so that a file that cannot
-    # be written rolls it back; the give-back before RemoveRegistryValues (2600) takes SOFTWARE\Vantrel's
-    # last values away. Each rollback is scheduled before the action it undoes.
-    math(EXPR data_at "80 + ${step} * 4")
-    math(EXPR write_at "3900 + ${step} * 2")
-    math(EXPR give_back_at "2580 + ${step} * 2")
-    # A repair or an upgrade writes again only a default that still named Vantrel when it began: the
-    # removal of the old version, which comes first in an upgrade, may have given it back meanwhile.
-    set(write_condition "DEFAULTMAIL = \"1\" AND (NOT KEEPCHOSENDEFAULTS OR ${upper}DEFAULT = \"Vantrel\") AND NOT REMOVE ~= \"ALL\"")
-    set(give_back_condition "REMOVE ~= \"ALL\" AND NOT UPGRADINGPRODUCTCODE")
-    string(REPLACE "\"" "&quot;" write_condition "${write_condition}")
-    string(REPLACE "\"" "&quot;" give_back_condition "${give_back_condition}")
-    set(n ${data_at})
-    foreach(verb UndoWrite Write UndoGiveBack GiveBack)
-      string(APPEND sequence "      <Custom Action=\"${verb}${name}DefaultData\" Sequence=\"${n}\">1</Custom>\n")
-      math(EXPR n "${n} + 1")
-    endforeach()
-    math(EXPR write_next "${write_at} + 1")
-    math(EXPR give_back_next "${give_back_at} + 1")
-    string(APPEND sequence
-      "      <Custom Action=\"UndoWrite${name}Default\" Sequence=\"${write_at}\">${write_condition}</Custom>\n"
-      "      <Custom Action=\"Write${name}Default\" Sequence=\"${write_next}\">${write_condition}</Custom>\n"
-      "      <Custom Action=\"UndoGiveBack${name}Default\" Sequence=\"${give_back_at}\">${give_back_condition}</Custom>\n"
-      "      <Custom Action=\"GiveBack${name}Default\" Sequence=\"${give_back_next}\">${give_back_condition}</Custom>\n")
     math(EXPR step "${step} + 1")
   endforeach()
   foreach(part PROPERTIES ACTIONS SEQUENCE)

@@ -206,26 +206,41 @@ enum class Outcome {
     Failed,        // *error says why
 };
 
-// The option: the client the default names goes into kAppKey, unless it is Vantrel's own (a second
-// run must not forget what the first replaced), then the default names Vantrel.
+// The remembered client as AppSearch found it (raw): a remembered name is written as a text, and a
+// leading '#' comes escaped.
+LSTATUS RestoreRemembered(const MailDefault& list, const wchar_t* raw)
+{
+    const RawValue value = ReadRawValue(Units(raw), wcslen(raw));
+    if (value.kind == RawKind::Text)
+        raw += value.at;
+    const DWORD length = static_cast<DWORD>(wcslen(raw));
+    return SetRemembered(list, length == 0 ? nullptr : raw, length);
+}
+
+// The client the default named goes into kAppKey, unless it is Vantrel's own (a second run must not
+// forget what the first replaced); current is null where there is no text default. found, where not
+// null, is the remembered client as the session found it, which such a run keeps.
+LSTATUS Remember(const MailDefault& list, const wchar_t* current, DWORD length, const wchar_t* found = nullptr)
+{
+    switch (DecideRemember(current == nullptr ? nullptr : Units(current), length)) {
+    case RememberDecision::Forget:
+        return SetRemembered(list, nullptr, 0);
+    case RememberDecision::RememberIt:
+        return SetRemembered(list, current, length);
+    case RememberDecision::KeepRemembered:
+        break;
+    }
+    return found == nullptr ? ERROR_SUCCESS : RestoreRemembered(list, found);
+}
+
+// The option: the client the default names is remembered, then the default names Vantrel.
 Outcome WriteDefault(const MailDefault& list, LSTATUS* error)
 {
     Text current;
     *error = ReadText(list.root, list.key, ListView(list), nullptr, &current);
     if (Unreadable(*error))
         return Outcome::Failed;
-    *error = ERROR_SUCCESS;
-    switch (DecideRemember(current.exists ? Units(current.units) : nullptr, current.length)) {
-    case RememberDecision::Forget:
-        *error = SetRemembered(list, nullptr, 0);
-        break;
-    case RememberDecision::RememberIt:
-        *error = SetRemembered(list, current.units, current.length);
-        break;
-    case RememberDecision::KeepRemembered:
-        *error = ERROR_SUCCESS;
-        break;
-    }
+    *error = Remember(list, current.exists ? current.units : nullptr, current.length);
     if (*error == ERROR_SUCCESS)
         *error = SetDefault(list, L"Vantrel", 7);
     return *error == ERROR_SUCCESS ? Outcome::Written : Outcome::Failed;
@@ -249,8 +264,8 @@ LSTATUS ForeseeGiveBack(const MailDefault& list, Text* remembered, GiveBackDecis
 }
 
 // The uninstall: the default goes back to the client it replaced, or goes, where it still names
-// Vantrel; what was remembered goes either way.
-Outcome GiveBackDefault(const MailDefault& list, Text* remembered, LSTATUS* error)
+// Vantrel; what was remembered goes either way, here unless forget is false.
+Outcome GiveBackDefault(const MailDefault& list, Text* remembered, LSTATUS* error, bool forget = true)
 {
     Outcome outcome = Outcome::Kept;
     GiveBackDecision decision = GiveBackDecision::Keep;
@@ -269,7 +284,7 @@ Outcome GiveBackDefault(const MailDefault& list, Text* remembered, LSTATUS* erro
         outcome = remembered->length != 0 ? Outcome::NotRegistered : Outcome::Removed;
         break;
     }
-    const LSTATUS forgotten = SetRemembered(list, nullptr, 0);
+    const LSTATUS forgotten = forget ? SetRemembered(list, nullptr, 0) : ERROR_SUCCESS;
     if (*error == ERROR_SUCCESS)
         *error = forgotten;
     return *error == ERROR_SUCCESS ? outcome : Outcome::Failed;
@@ -341,33 +356,30 @@ UINT RefuseActionData(MSIHANDLE install)
     return ERROR_INSTALL_FAILURE;
 }
 
-} // namespace
+// The packages' actions on a list of the machine's, elevated, write, remember and give back in one.
+// Under UAC a per-machine package's impersonated actions run with the user's filtered token, which
+// may read HKLM but not write it: for the user's list, the ...List... actions, impersonated, touch its
+// default alone, and the ...ReplacedClient actions, elevated, the client remembered under kAppKey.
 
-// DEFAULTMAIL=1: the default names Vantrel; a default that cannot be written fails the installation,
-// which the rollback beside it then undoes.
-extern "C" UINT __stdcall WriteDefaultMail(MSIHANDLE install)
+UINT Written(MSIHANDLE install, const MailDefault& list, LSTATUS error)
 {
-    ActionData data;
-    if (!ReadActionData(install, &data))
-        return RefuseActionData(install);
-    LSTATUS error = ERROR_SUCCESS;
-    if (WriteDefault(*data.list, &error) == Outcome::Failed) {
-        Log(install, L"Vantrel: [1] could not be made to name Vantrel (error [3]).", *data.list, L"", error);
+    if (error != ERROR_SUCCESS) {
+        Log(install, L"Vantrel: [1] could not be made to name Vantrel (error [3]).", list, L"", error);
         return ERROR_INSTALL_FAILURE;
     }
-    Log(install, L"Vantrel: [1] names Vantrel now.", *data.list, L"");
+    Log(install, L"Vantrel: [1] names Vantrel now.", list, L"");
     return ERROR_SUCCESS;
 }
 
 // A default that could not be given back never fails the uninstall: the log says why.
-extern "C" UINT __stdcall GiveBackDefaultMail(MSIHANDLE install)
+UINT GiveBack(MSIHANDLE install, bool forget)
 {
     ActionData data;
     if (!ReadActionData(install, &data))
         return RefuseActionData(install);
     Text remembered;
     LSTATUS error = ERROR_SUCCESS;
-    switch (GiveBackDefault(*data.list, &remembered, &error)) {
+    switch (GiveBackDefault(*data.list, &remembered, &error, forget)) {
     case Outcome::GivenBack:
         Log(install, L"Vantrel: [1] is given back to [2].", *data.list, remembered.units);
         break;
@@ -388,26 +400,106 @@ extern "C" UINT __stdcall GiveBackDefaultMail(MSIHANDLE install)
     return ERROR_SUCCESS;
 }
 
-// The rollback of either: the default and the remembered client as the session found them.
-extern "C" UINT __stdcall RestoreDefaultMail(MSIHANDLE install)
+// The rollbacks: the default, the remembered client or both, as the session found them.
+UINT Restore(MSIHANDLE install, bool defaultToo, bool rememberedToo)
 {
     ActionData data;
     if (!ReadActionData(install, &data))
         return RefuseActionData(install);
-    // A remembered name is written as a text: a leading '#' comes escaped.
-    const wchar_t* remembered = data.remembered;
-    if (ReadRawValue(Units(remembered), wcslen(remembered)).kind == RawKind::Text)
-        remembered += ReadRawValue(Units(remembered), wcslen(remembered)).at;
-    const DWORD rememberedLength = static_cast<DWORD>(wcslen(remembered));
-    LSTATUS error = SetRemembered(*data.list, rememberedLength == 0 ? nullptr : remembered, rememberedLength);
-    const LSTATUS restored = RestoreDefault(*data.list, data.current);
+    LSTATUS error = ERROR_SUCCESS;
+    if (rememberedToo)
+        error = RestoreRemembered(*data.list, data.remembered);
+    const LSTATUS restored = defaultToo ? RestoreDefault(*data.list, data.current) : ERROR_SUCCESS;
     if (error == ERROR_SUCCESS)
         error = restored;
-    if (error == ERROR_SUCCESS)
-        Log(install, L"Vantrel: [1] is as it was before (\"[2]\").", *data.list, data.current);
-    else
-        Log(install, L"Vantrel: [1] could not be restored to \"[2]\" (error [3]).", *data.list, data.current, error);
+    const wchar_t* const shown = defaultToo ? data.current : data.remembered;
+    Log(install,
+        error != ERROR_SUCCESS ? L"Vantrel: [1] could not be restored to \"[2]\" (error [3])."
+        : defaultToo           ? L"Vantrel: [1] is as it was before (\"[2]\")."
+                               : L"Vantrel: the client remembered for [1] is as it was before (\"[2]\").",
+        *data.list, shown, error);
     return ERROR_SUCCESS;
+}
+
+} // namespace
+
+// DEFAULTMAIL=1: the default names Vantrel; a default that cannot be written fails the installation,
+// which the rollback beside it then undoes.
+extern "C" UINT __stdcall WriteDefaultMail(MSIHANDLE install)
+{
+    ActionData data;
+    if (!ReadActionData(install, &data))
+        return RefuseActionData(install);
+    LSTATUS error = ERROR_SUCCESS;
+    WriteDefault(*data.list, &error);
+    return Written(install, *data.list, error);
+}
+
+extern "C" UINT __stdcall WriteListDefault(MSIHANDLE install)
+{
+    ActionData data;
+    if (!ReadActionData(install, &data))
+        return RefuseActionData(install);
+    return Written(install, *data.list, SetDefault(*data.list, L"Vantrel", 7));
+}
+
+// Before WriteListDefault: it decides from the default as AppSearch found it, since an elevated
+// action sees another user's HKCU. A default that names Vantrel keeps the client remembered as the
+// session found it: the removal of the old version, first in an upgrade, may have forgotten it since.
+// A client that cannot be remembered fails the installation.
+extern "C" UINT __stdcall RememberReplacedClient(MSIHANDLE install)
+{
+    ActionData data;
+    if (!ReadActionData(install, &data))
+        return RefuseActionData(install);
+    // As ReadText takes a value: a text or an expandable one; a number or binary data names no client.
+    const wchar_t* current = data.current;
+    const RawValue value = ReadRawValue(Units(current), wcslen(current));
+    current = *current == L'\0' || value.kind == RawKind::Other ? nullptr : current + value.at;
+    const LSTATUS error =
+        Remember(*data.list, current, current == nullptr ? 0 : static_cast<DWORD>(wcslen(current)), data.remembered);
+    if (error != ERROR_SUCCESS) {
+        Log(install, L"Vantrel: the client that [1] named could not be remembered (error [3]).", *data.list, L"", error);
+        return ERROR_INSTALL_FAILURE;
+    }
+    return ERROR_SUCCESS;
+}
+
+extern "C" UINT __stdcall GiveBackDefaultMail(MSIHANDLE install)
+{
+    return GiveBack(install, true);
+}
+
+// What was remembered stays for ForgetReplacedClient, which comes after it.
+extern "C" UINT __stdcall GiveBackListDefault(MSIHANDLE install)
+{
+    return GiveBack(install, false);
+}
+
+extern "C" UINT __stdcall ForgetReplacedClient(MSIHANDLE install)
+{
+    ActionData data;
+    if (!ReadActionData(install, &data))
+        return RefuseActionData(install);
+    const LSTATUS error = SetRemembered(*data.list, nullptr, 0);
+    if (error != ERROR_SUCCESS)
+        Log(install, L"Vantrel: the client remembered for [1] could not be forgotten (error [3]).", *data.list, L"", error);
+    return ERROR_SUCCESS;
+}
+
+extern "C" UINT __stdcall RestoreDefaultMail(MSIHANDLE install)
+{
+    return Restore(install, true, true);
+}
+
+extern "C" UINT __stdcall RestoreListDefault(MSIHANDLE install)
+{
+    return Restore(install, true, false);
+}
+
+extern "C" UINT __stdcall RestoreReplacedClient(MSIHANDLE install)
+{
+    return Restore(install, false, true);
 }
 
 // ---- The setup's calls ---------------------------------------------------------------------------

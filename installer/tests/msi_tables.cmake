@@ -2,7 +2,8 @@
 # folder and of its bitness; the Registry rows of the mail-client entry are mail_client_entry.txt's,
 # in the view and with the bytes (EditFlags) the program writes; no custom action runs a program, and
 # the only code of the package's own is this build's default_mail_actions.dll, whose actions write and
-# give back each default of mail_defaults.txt deferred, each with its rollback before it; no Registry
+# give back each default of mail_defaults.txt deferred, each with its rollback before it, and none of
+# them impersonated writes under HKLM; no Registry
 # row touches a list of mail clients' own values; the option's actions come before costing. What
 # Installed apps and the Start menu show is the setup's: the guide's and the checker's shortcuts, the setup's icon as
 # ARPPRODUCTICON, ARPCOMMENTS and the install location.
@@ -164,51 +165,82 @@ foreach(package IN LISTS PACKAGES)
 
   # Property sets (type 51), and the library's functions (type 1): deferred (1024), the machine's
   # elevated (2048); a give-back's and a rollback's (256) failure never fails the session (64).
-  # Nothing runs a program, least of all Vantrel.exe.
+  # Nothing runs a program, least of all Vantrel.exe. The user's list is written as that user, and the
+  # client it named remembered and forgotten elevated, beside it.
   set(library_rows)
   math(EXPR last "${default_COUNT} - 1")
   foreach(i RANGE ${last})
     if(default_${i}_VIEW STREQUAL "64" AND NOT arch STREQUAL "x64")
       continue()
     endif()
-    set(elevated 2048)
-    if(default_${i}_ROOT STREQUAL "HKCU")
-      set(elevated 0)
-    endif()
     set(name ${default_${i}_NAME})
-    math(EXPR write "1 + 1024 + ${elevated}")
-    math(EXPR give_back "1 + 64 + 1024 + ${elevated}")
-    math(EXPR rollback "1 + 64 + 256 + 1024 + ${elevated}")
-    list(APPEND library_rows "Write${name}Default|${write}|WriteDefaultMail" "GiveBack${name}Default|${give_back}|GiveBackDefaultMail"
-                             "UndoWrite${name}Default|${rollback}|RestoreDefaultMail"
-                             "UndoGiveBack${name}Default|${rollback}|RestoreDefaultMail")
-    # Each rollback right before its action; the write before InstallFiles, so that a file that cannot be
-    # written rolls it back; the give-back before RemoveRegistryValues, on a removal that is no upgrade's.
     string(TOUPPER "${name}" upper)
-    foreach(pair "Write|DEFAULTMAIL = \"1\" AND (NOT KEEPCHOSENDEFAULTS OR ${upper}DEFAULT = \"Vantrel\") AND NOT REMOVE ~= \"ALL\"|1500|4000"
-                 "GiveBack|REMOVE ~= \"ALL\" AND NOT UPGRADINGPRODUCTCODE|1500|2600")
-      string(REPLACE "|" ";" pair "${pair}")
-      list(GET pair 0 verb)
-      list(GET pair 1 condition)
-      list(GET pair 2 after)
-      list(GET pair 3 before)
+    # verb|type|entry point|at the install (i) or the uninstall (u); each rollback is Undo<verb>.
+    if(default_${i}_ROOT STREQUAL "HKCU")
+      set(verbs "Remember|3073|RememberReplacedClient|i" "Write|1025|WriteListDefault|i"
+                "GiveBack|1089|GiveBackListDefault|u" "Forget|3137|ForgetReplacedClient|u")
+      set(rollbacks "Remember|3393|RestoreReplacedClient" "Write|1345|RestoreListDefault" "GiveBack|1345|RestoreListDefault"
+                    "Forget|3393|RestoreReplacedClient")
+      # The client is remembered before the user's list names Vantrel, and forgotten after it is given back.
+      set(order "Remember|UndoWrite" "GiveBack|UndoForget")
+    else()
+      set(verbs "Write|3073|WriteDefaultMail|i" "GiveBack|3137|GiveBackDefaultMail|u")
+      set(rollbacks "Write|3393|RestoreDefaultMail" "GiveBack|3393|RestoreDefaultMail")
+      set(order)
+    endif()
+    foreach(rollback IN LISTS rollbacks)
+      string(REPLACE "|" ";" rollback "${rollback}")
+      list(GET rollback 0 verb)
+      list(GET rollback 1 type)
+      list(GET rollback 2 entry)
+      list(APPEND library_rows "Undo${verb}${name}Default|${type}|${entry}")
+    endforeach()
+    # Each rollback right before its action; the writes before InstallFiles, so that a file that cannot be
+    # written rolls them back; the give-backs before RemoveRegistryValues, on a removal that is no upgrade's.
+    foreach(entry IN LISTS verbs)
+      string(REPLACE "|" ";" entry "${entry}")
+      list(GET entry 0 verb)
+      list(GET entry 1 type)
+      list(GET entry 2 function)
+      list(GET entry 3 when)
+      list(APPEND library_rows "${verb}${name}Default|${type}|${function}")
+      if(when STREQUAL "i")
+        set(condition "DEFAULTMAIL = \"1\" AND (NOT KEEPCHOSENDEFAULTS OR ${upper}DEFAULT = \"Vantrel\") AND NOT REMOVE ~= \"ALL\"")
+        set(after 1500)
+        set(before 4000)
+      else()
+        set(condition "REMOVE ~= \"ALL\" AND NOT UPGRADINGPRODUCTCODE")
+        set(after 1500)
+        set(before 2600)
+      endif()
       string(REGEX MATCH "\n${verb}${name}Default\t([^\t]*)\t([0-9]+)\n" row "${InstallExecuteSequence}")
       set(got_condition "${CMAKE_MATCH_1}")
       set(at "${CMAKE_MATCH_2}")
+      set(at_${verb} "${at}")
       string(REGEX MATCH "\nUndo${verb}${name}Default\t([^\t]*)\t([0-9]+)\n" undo "${InstallExecuteSequence}")
+      set(at_Undo${verb} "${CMAKE_MATCH_2}")
       if(row STREQUAL "" OR undo STREQUAL "" OR NOT got_condition STREQUAL condition OR NOT CMAKE_MATCH_1 STREQUAL condition
          OR at LESS_EQUAL after OR at GREATER_EQUAL before OR NOT CMAKE_MATCH_2 LESS at)
         fail("${verb}${name}Default and its rollback are not scheduled between ${after} and ${before} on ${condition}:\n${InstallExecuteSequence}")
       endif()
+      # Each handed the default's row, and what AppSearch found of it, for the rollback to restore.
+      foreach(action ${verb} Undo${verb})
+        string(FIND "${CustomAction}" "\t${action}${name}Default\t${name}\\[REMEMBERED${upper}DEFAULT]\\[${upper}DEFAULT]\t" found)
+        if(found EQUAL -1)
+          fail("no CustomActionData of ${action}${name}Default:\n${CustomAction}")
+        endif()
+      endforeach()
     endforeach()
-    # Each handed the default's row, and what AppSearch found of it, for the rollback to restore.
-    foreach(verb UndoWrite Write UndoGiveBack GiveBack)
-      string(FIND "${CustomAction}" "\t${verb}${name}Default\t${name}\\[REMEMBERED" at)
-      if(at EQUAL -1)
-        fail("no CustomActionData of ${verb}${name}Default:\n${CustomAction}")
+    foreach(pair IN LISTS order)
+      string(REPLACE "|" ";" pair "${pair}")
+      list(GET pair 0 first)
+      list(GET pair 1 then)
+      if(NOT at_${first} LESS at_${then})
+        fail("${first}${name}Default is not scheduled before ${then}${name}Default:\n${InstallExecuteSequence}")
       endif()
     endforeach()
   endforeach()
+  set(hkcu_only WriteListDefault GiveBackListDefault RestoreListDefault)
   string(REGEX MATCHALL "\n[A-Za-z0-9]+\t[0-9]+\t[^\t\n]*\t[^\t\n]*" actions "${CustomAction}")
   set(library_actions 0)
   foreach(action IN LISTS actions)
@@ -216,6 +248,12 @@ foreach(package IN LISTS PACKAGES)
     set(name ${CMAKE_MATCH_1})
     set(type ${CMAKE_MATCH_2})
     math(EXPR base "${type} & 63")
+    # Under UAC a per-machine package's impersonated actions run with the user's filtered token, which
+    # cannot write HKLM: only the library's functions that touch HKCU alone may run impersonated.
+    math(EXPR elevated "${type} & 2048")
+    if(base EQUAL 1 AND elevated EQUAL 0 AND NOT CMAKE_MATCH_4 IN_LIST hkcu_only)
+      fail("the impersonated action ${name} calls ${CMAKE_MATCH_4}, which writes under HKLM")
+    endif()
     if(base EQUAL 1 AND "${name}|${type}|${CMAKE_MATCH_4}" IN_LIST library_rows AND CMAKE_MATCH_3 STREQUAL "DefaultMailActions")
       math(EXPR library_actions "${library_actions} + 1")
     elseif(NOT base EQUAL 51)
