@@ -1,4 +1,4 @@
-# A library's exports from their one table, as Wine's .spec files: each line of the table names an
+# A library's exports from their one table: each line of the table names an
 # ordinal, an export and the kind of each argument (see mapiprovider/win32/ostrimo_exports.txt).
 # Configuring writes the .def of this bitness and a header of X(ordinal, name, kinds) rows, which
 # the prototypes' check and the tests read.
