@@ -1,4 +1,5 @@
 #include "judge_checks.h"
+#include "text_buffer.h"
 
 #include "checker_texts.h"
 #include "corvenu.h"
@@ -244,11 +245,9 @@ void JudgeSignatures(CheckReport* report, const SignedFile* files, size_t count)
             unsignedFile = &files[i];
     }
     if (broken != nullptr) {
-        char code[12] = "0x";
-        static const char kHex[] = "0123456789ABCDEF";
-        for (int i = 0; i < 8; ++i)
-            code[2 + i] = kHex[(broken->code >> (28 - 4 * i)) & 0xF];
-        code[10] = '\0';
+        char code[11] = "0x";
+        size_t used = 2;
+        (void)AppendHex(code, sizeof code, &used, broken->code, 8); // 10 characters always fit
         Add(report, "signature", CheckStatus::Fail,
             {"the signature of ", broken->path, " does not verify (", code, "): the file was changed after signing"},
             FIX_SIGNED_RELEASE);
